@@ -1,0 +1,255 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/form1.h"
+
+#include "app/fonts.h"
+#include "app/layout.h"
+#include "telemetry/decoder.h"
+#include "telemetry/formats.h"
+#include "views/channelchart.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+
+namespace {
+
+template <typename W> W *Place(W *widget, const char *name, const Layout::Place &place)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(place.Pixels());
+    return widget;
+}
+
+void SetColours(QWidget *widget, const QColor &base, const QColor &text)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::Text, text);
+    widget->setPalette(palette);
+}
+
+// An option button that answers a click anywhere on it, not only on its mark and caption text:
+// the captions are short and the buttons wide, and operators click the row.
+class OptionButton : public QRadioButton
+{
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+};
+
+} // namespace
+
+Form1::Form1(QWidget *parent) : QMainWindow(parent)
+{
+    Fonts::InstallSubstitutes();
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("VARNOK CW Telemetry Decoder (QF7ZX)"));
+    // A fixed single border with the close box only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFont(Fonts::Sans(9.75, true));
+
+    CreateControls();
+    CreateMenus();
+    setFixedSize(Layout::ClientArea.width(),
+                 Layout::ClientArea.height() + menuBar()->sizeHint().height());
+
+    Load();
+
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+Form1::~Form1() = default;
+
+void Form1::CreateControls()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("clientArea"));
+    client->setFixedSize(Layout::ClientArea);
+    setCentralWidget(client);
+
+    const QFont small = Fonts::Sans(8.25);
+    const QColor buttonFace = palette().color(QPalette::Button);
+
+    Text8 = Place(new QPlainTextEdit(client), "Text8", Layout::Text8);
+    Text8->setFont(Fonts::Mono(9));
+    Text8->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text8->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text8->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Text8->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    SetColours(Text8, QColor(240, 240, 240), palette().color(QPalette::Text));
+
+    Frame2 = Place(new QGroupBox(QStringLiteral("Telemetry"), client), "Frame2", Layout::Frame2);
+    Frame2->setFont(Fonts::Sans(8.25, true));
+    for (int channel = 0; channel < Telemetry::ChannelCount; ++channel) {
+        const auto index = static_cast<std::size_t>(channel);
+        const Layout::GridRow row = Layout::ChannelRow(channel);
+        const QByteArray suffix = '(' + QByteArray::number(channel) + ')';
+
+        auto *option = new OptionButton(QStringLiteral("Option1"), Frame2);
+        Place(option, ("Option1" + suffix).constData(), row.option);
+        option->setFont(small);
+        connect(option, &QRadioButton::clicked, this, [this, channel] { SelectChannel(channel); });
+        Option1[index] = option;
+
+        auto *value = new QLineEdit(Frame2);
+        Place(value, ("Text1" + suffix).constData(), row.text);
+        value->setFont(small);
+        value->setReadOnly(true);
+        Text1[index] = value;
+
+        auto *unit = new QLabel(Frame2);
+        Place(unit, ("Label2" + suffix).constData(), row.label);
+        unit->setFont(small);
+        Label2[index] = unit;
+    }
+
+    Frame1 = Place(new QGroupBox(client), "Frame1", Layout::Frame1);
+    MSChart1 = Place(new Views::ChannelChart(Frame1), "MSChart1", Layout::MSChart1);
+    MSChart1->setToolTip(QStringLiteral("graphical value"));
+
+    Command1 = Place(new QPushButton(QStringLiteral("S"), client), "Command1", Layout::Command1);
+    Command1->setFont(small);
+
+    Text7 = Place(new QLineEdit(client), "Text7", Layout::Text7);
+    Text7->setFont(small);
+    Text7->setFrame(false);
+    SetColours(Text7, buttonFace, QColor(128, 128, 128));
+
+    Text2 = Place(new QLineEdit(client), "Text2", Layout::Text2);
+    Text2->setFont(small);
+    Text2->setFrame(false);
+    Text2->setReadOnly(true);
+    SetColours(Text2, buttonFace, palette().color(QPalette::WindowText));
+
+    HScroll1 = Place(new QScrollBar(Qt::Horizontal, client), "HScroll1", Layout::HScroll1);
+    HScroll1->setRange(1, 1);
+    HScroll1->setValue(1);
+    HScroll1->setSingleStep(1);
+    HScroll1->setPageStep(1);
+    // A dragged thumb reports its frame once, when it is released.
+    HScroll1->setTracking(false);
+    HScroll1->setEnabled(false);
+
+    connect(Text8, &QPlainTextEdit::textChanged, this, &Form1::DecodeFrames);
+    connect(HScroll1, &QScrollBar::valueChanged, this, &Form1::HScroll1Change);
+}
+
+void Form1::CreateMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setFont(QFont()); // menus take the desktop's menu font, not the window's bold face
+    MnuFile = bar->addMenu(QStringLiteral("File"));
+    MnuFile->setObjectName(QStringLiteral("MnuFile"));
+    MenuFileOpen = MnuFile->addAction(QStringLiteral("Open"));
+    MenuFileOpen->setObjectName(QStringLiteral("MenuFileOpen"));
+    MenuFileExit = MnuFile->addAction(QStringLiteral("Exit"));
+    MenuFileExit->setObjectName(QStringLiteral("MenuFileExit"));
+    MnuInfo = bar->addAction(QStringLiteral("Info"));
+    MnuInfo->setObjectName(QStringLiteral("MnuInfo"));
+
+    connect(MenuFileExit, &QAction::triggered, this, &Form1::MenuFileExitClick);
+    connect(MnuInfo, &QAction::triggered, this, &Form1::MnuInfoClick);
+}
+
+void Form1::Load()
+{
+    InitChannels();
+    ConfigPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("conf.ini"));
+}
+
+void Form1::InitChannels()
+{
+    for (std::size_t channel = 0; channel < Telemetry::Channels.size(); ++channel) {
+        Option1[channel]->setText(QString::fromLatin1(Telemetry::Channels[channel].caption));
+        Label2[channel]->setText(QString::fromLatin1(Telemetry::Channels[channel].unit));
+    }
+}
+
+void Form1::DecodeFrames()
+{
+    const int frameCount = Telemetry::DecodeFrames(Text8->toPlainText(), Frames);
+    HScroll1->setEnabled(true);
+    Text2->setText(Telemetry::FormatFrameCounter(HScroll1->value(), frameCount));
+    SetScrollMaximum(frameCount); // may run HScroll1Change nested, with the count already final
+    ShowFrame(HScroll1->value());
+    SwitchOptionOn(Telemetry::TotalCurrentChannel);
+    ShowChannel(Telemetry::TotalCurrentChannel);
+}
+
+void Form1::SetScrollMaximum(int frameCount)
+{
+    // A Qt scroll bar cannot have its maximum below its minimum: a maximum of 0 takes the
+    // minimum and the position down with it, and frames bring the lower bound 1 back.
+    if (frameCount >= 1)
+        HScroll1->setRange(1, frameCount);
+    else
+        HScroll1->setMaximum(0);
+}
+
+void Form1::HScroll1Change()
+{
+    const int position = HScroll1->value();
+    Text2->setText(Telemetry::FormatFrameCounter(position, Frames.FrameCount()));
+    if (position > 0)
+        ShowFrame(position);
+}
+
+void Form1::ShowFrame(int frame)
+{
+    panel_.ShowFrame(Frames, frame, QLocale());
+}
+
+void Form1::SwitchOptionOn(int channel)
+{
+    QRadioButton *option = Option1[static_cast<std::size_t>(channel)];
+    // Like a click, switching on runs the selection; a button already on raises nothing.
+    if (option->isChecked())
+        return;
+    option->setChecked(true);
+    SelectChannel(channel);
+}
+
+void Form1::SelectChannel(int channel)
+{
+    panel_.MarkChannel(channel);
+    for (std::size_t i = 0; i < Option1.size(); ++i) {
+        if (static_cast<int>(i) != channel)
+            Option1[i]->setChecked(false);
+    }
+    ShowChannel(channel);
+}
+
+void Form1::ShowChannel(int channel)
+{
+    const auto index = static_cast<std::size_t>(channel);
+    QString caption = Option1[index]->text();
+    while (caption.endsWith(u' '))
+        caption.chop(1);
+    const QString unit = Label2[index]->text();
+    if (!unit.isEmpty())
+        caption += QStringLiteral(" [") + unit + u']';
+    Frame1->setTitle(caption);
+    if (Frames.FrameCount() <= 0)
+        return;
+    MSChart1->Load(Frames, channel);
+}
+
+void Form1::MenuFileExitClick()
+{
+    QCoreApplication::exit(0);
+}
+
+void Form1::MnuInfoClick() {}

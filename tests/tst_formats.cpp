@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "telemetry/formats.h"
+
+#include <QTest>
+#include <limits>
+
+using Telemetry::DisplayFormat;
+
+Q_DECLARE_METATYPE(DisplayFormat)
+
+class TestFormats : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void value_data();
+    void value();
+    void frameCounter_data();
+    void frameCounter();
+};
+
+void TestFormats::value_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<DisplayFormat>("format");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("text");
+
+    const auto whole = DisplayFormat::WholeNumber;
+    const auto two = DisplayFormat::TwoDecimal;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const char *name : {"C", "de_DE"}) {
+        const bool de = QByteArray(name) == "de_DE";
+        const auto row = [name](const char *what) -> QTestData & {
+            return QTest::addRow("%s %s", name, what);
+        };
+        row("whole 0") << 0.0 << whole << name << true << "0";
+        row("whole 200") << 200.0 << whole << name << true << "200";
+        row("whole 0.5") << 0.5 << whole << name << true << "0";
+        row("whole 1.5") << 1.5 << whole << name << true << "2";
+        row("whole 2.5") << 2.5 << whole << name << true << "2";
+        row("whole 3.5") << 3.5 << whole << name << true << "4";
+        row("whole -2.5") << -2.5 << whole << name << true << "-2";
+        row("whole 2.6") << 2.6 << whole << name << true << "3";
+        row("whole 7573.5 has no grouping") << 7573.5 << whole << name << true << "7574";
+        row("whole largest") << 2147483647.0 << whole << name << true << "2147483647";
+        row("whole smallest") << -2147483648.0 << whole << name << true << "-2147483648";
+        row("whole rounds out of range") << 2147483647.5 << whole << name << false << "";
+        row("whole out of range") << 1e10 << whole << name << false << "";
+        row("whole NaN") << nan << whole << name << false << "";
+        row("two 0") << 0.0 << two << name << true << (de ? "0,00" : "0.00");
+        row("two 0.5") << 0.5 << two << name << true << (de ? "0,50" : "0.50");
+        row("two 7.5") << 7.5 << two << name << true << (de ? "7,50" : "7.50");
+        row("two 3.136") << 3.136 << two << name << true << (de ? "3,14" : "3.14");
+        row("two 7573.5") << 7573.5 << two << name << true << (de ? "7573,50" : "7573.50");
+        row("two 1234567.891") << 1234567.891 << two << name << true
+                               << (de ? "1234567,89" : "1234567.89");
+        row("two infinite") << inf << two << name << false << "";
+    }
+}
+
+void TestFormats::value()
+{
+    QFETCH(double, value);
+    QFETCH(DisplayFormat, format);
+    QFETCH(QString, locale);
+    QFETCH(bool, shown);
+    QFETCH(QString, text);
+
+    const auto result = Telemetry::FormatValue(value, format, QLocale(locale));
+    QCOMPARE(result.has_value(), shown);
+    if (shown)
+        QCOMPARE(*result, text);
+}
+
+void TestFormats::frameCounter_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("3 of 12") << 3 << 12 << "#3 / 12";
+    QTest::newRow("1 of 1") << 1 << 1 << "#1 / 1";
+    QTest::newRow("none") << 0 << 0 << "#0 / 0";
+    QTest::newRow("no grouping") << 100 << 12345 << "#100 / 12345";
+}
+
+void TestFormats::frameCounter()
+{
+    QFETCH(int, position);
+    QFETCH(int, count);
+    QFETCH(QString, text);
+    // The counter is plain digits whatever the locale.
+    QLocale::setDefault(QLocale(QLocale::German));
+    QCOMPARE(Telemetry::FormatFrameCounter(position, count), text);
+    QLocale::setDefault(QLocale::c());
+}
+
+QTEST_APPLESS_MAIN(TestFormats)
+#include "tst_formats.moc"

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The 17 value boxes: one frame's values in each channel's format, and the selected channel's mark.
+#pragma once
+
+#include "telemetry/channels.h"
+#include "telemetry/framestore.h"
+
+#include <QColor>
+#include <array>
+
+class QLineEdit;
+class QLocale;
+
+namespace Views {
+
+class ValuePanel
+{
+public:
+    using Boxes = std::array<QLineEdit *, Telemetry::ChannelCount>;
+
+    static inline const QColor Plain{255, 255, 255};
+    static inline const QColor Highlight{255, 255, 192};
+
+    // The boxes are the window's own array; the panel reads it at each call.
+    explicit ValuePanel(const Boxes &boxes) : boxes_(boxes) {}
+
+    // Writes frame's values into the boxes. A frame without a slot, or a value that cannot be
+    // written in its channel's format, leaves the boxes concerned as they were.
+    void ShowFrame(const Telemetry::FrameStore &Frames, int frame, const QLocale &locale) const;
+
+    // White boxes, the channel's own in the highlight colour; the texts stay.
+    void MarkChannel(int channel) const;
+
+private:
+    const Boxes &boxes_;
+};
+
+} // namespace Views
