@@ -108,6 +108,8 @@ void Form1::CreateControls()
         Place(value, ("Text1" + suffix).constData(), row.text);
         value->setFont(small);
         value->setReadOnly(true);
+        // The boxes are narrow for "7573.50": give the digits the line edit's inner margin.
+        value->setTextMargins(-1, 0, -1, 0);
         Text1[index] = value;
 
         auto *unit = new QLabel(Frame2);

@@ -65,6 +65,7 @@ private slots:
     void editBringsBackTotalCurrent();
     void panelRoundsChartDoesNot();
     void selectingBeforeAnyFrame();
+    void chartTipNamesThePoint();
 
 private:
     template <typename T> T *Child(const QString &name) const
@@ -436,6 +437,20 @@ void TestForm1::selectingBeforeAnyFrame()
     CheckSelected(9);
     QCOMPARE(Frame1()->title(), QStringLiteral("COM (RX) Volt [V]"));
     QVERIFY(MSChart1()->Points().isEmpty());
+}
+
+void TestForm1::chartTipNamesThePoint()
+{
+    Paste(Frames(1, 12));
+    QTest::mouseClick(Option1(4), Qt::LeftButton);
+    Views::ChannelChart *chart = MSChart1();
+    const QPointF third = chart->Points().at(2);
+    const QPoint atThird =
+        chart->mapFromScene(chart->chart()->mapToPosition(third, chart->chart()->series().first()));
+    QCOMPARE(chart->ToolTipAt(atThird), QStringLiteral("Frame 3: 3.2536"));
+    QCOMPARE(chart->ToolTipAt(atThird + QPoint(2, -2)), QStringLiteral("Frame 3: 3.2536"));
+    // Away from every point the chart's own tip stands.
+    QCOMPARE(chart->ToolTipAt(QPoint(2, 2)), QStringLiteral("graphical value"));
 }
 
 QTEST_MAIN(TestForm1)

@@ -2,9 +2,10 @@
 #include "views/channelchart.h"
 
 #include <QChart>
-#include <QCursor>
+#include <QHelpEvent>
 #include <QLineSeries>
 #include <QLocale>
+#include <QScatterSeries>
 #include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
@@ -31,38 +32,48 @@ double FrameTickInterval(int frameCount)
 } // namespace
 
 ChannelChart::ChannelChart(QWidget *parent)
-    : QChartView(parent), series_(new QLineSeries), axisX_(new QValueAxis), axisY_(new QValueAxis)
+    : QChartView(parent), series_(new QLineSeries), markers_(new QScatterSeries),
+      axisX_(new QValueAxis), axisY_(new QValueAxis)
 {
     auto *chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->hide();
     chart->setLocalizeNumbers(true);
+    QLocale numbers; // the operator's decimal separator, without grouping
+    numbers.setNumberOptions(numbers.numberOptions() | QLocale::OmitGroupSeparator);
+    chart->setLocale(numbers);
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(2, 2, 6, 2));
 
-    series_->setPointsVisible(true);
-    series_->setMarkerSize(6);
+    // Markers from a scatter series of their own: a line series clips the markers of its first
+    // and last points.
     chart->addSeries(series_);
+    markers_->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+    markers_->setMarkerSize(7);
+    markers_->setColor(series_->color());
+    markers_->setBorderColor(series_->color());
+    chart->addSeries(markers_);
 
     QFont labels = font();
     labels.setPointSizeF(7.5);
     labels.setBold(false);
-    axisX_->setLabelFormat(QStringLiteral("%d"));
-    axisX_->setTickType(QValueAxis::TicksDynamic);
-    axisX_->setTickAnchor(0);
-    axisX_->setTickInterval(1);
+    // Whole frame numbers; Qt Charts drops "%d" labels when it localises numbers.
+    axisX_->setLabelFormat(QStringLiteral("%.0f"));
     axisX_->setRange(0, 1);
+    axisX_->setTickCount(2);
     axisX_->setLabelsFont(labels);
     axisY_->setLabelsFont(labels);
     axisY_->setRange(0, 1);
     chart->addAxis(axisX_, Qt::AlignBottom);
     chart->addAxis(axisY_, Qt::AlignLeft);
-    series_->attachAxis(axisX_);
-    series_->attachAxis(axisY_);
+    for (QXYSeries *series :
+         {static_cast<QXYSeries *>(series_), static_cast<QXYSeries *>(markers_)}) {
+        series->attachAxis(axisX_);
+        series->attachAxis(axisY_);
+    }
 
     setChart(chart);
     setRenderHint(QPainter::Antialiasing);
-    connect(series_, &QLineSeries::hovered, this, &ChannelChart::ShowPointTip);
 }
 
 void ChannelChart::Load(const Telemetry::FrameStore &Frames, int channel)
@@ -79,6 +90,7 @@ void ChannelChart::Load(const Telemetry::FrameStore &Frames, int channel)
         points.append(QPointF(frame, slot->Value[static_cast<std::size_t>(channel)]));
     }
     series_->replace(points);
+    markers_->replace(points);
     FitAxes(points);
 }
 
@@ -92,9 +104,12 @@ void ChannelChart::FitAxes(const QList<QPointF> &points)
     if (points.isEmpty())
         return;
     const int frames = static_cast<int>(points.size());
-    axisX_->setTickInterval(FrameTickInterval(frames));
-    // Half a frame of room on either side keeps the end points' markers inside the plot.
-    axisX_->setRange(0.5, frames + 0.5);
+    // Ticks on whole frame numbers: the range runs from 0 to the next multiple of the spacing
+    // past the last frame, which also keeps the end points' markers clear of the plot's edges.
+    const int spacing = static_cast<int>(FrameTickInterval(frames));
+    const int steps = frames / spacing + 1;
+    axisX_->setRange(0, steps * spacing);
+    axisX_->setTickCount(steps + 1);
 
     const auto [low, high] =
         std::minmax_element(points.cbegin(), points.cend(),
@@ -111,22 +126,32 @@ void ChannelChart::FitAxes(const QList<QPointF> &points)
     axisY_->applyNiceNumbers();
 }
 
-void ChannelChart::ShowPointTip(const QPointF &point, bool entering)
+QString ChannelChart::ToolTipAt(const QPoint &viewPos) const
 {
-    if (!entering) {
-        QToolTip::hideText();
-        return;
+    // Within a marker's reach, with a little slack for an unsteady hand.
+    const double reach = markers_->markerSize() / 2 + 3;
+    const QPointF scenePos = mapToScene(viewPos);
+    const QList<QPointF> points = series_->points();
+    for (const QPointF &point : points) {
+        const QPointF marker = chart()->mapToPosition(point, series_);
+        if (QLineF(marker, scenePos).length() > reach)
+            continue;
+        QLocale locale;
+        locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+        return tr("Frame %1: %2")
+            .arg(static_cast<int>(point.x()))
+            .arg(locale.toString(point.y(), 'g', QLocale::FloatingPointShortest));
     }
-    const auto points = series_->points();
-    const qsizetype index = std::llround(point.x()) - 1;
-    if (index < 0 || index >= points.size())
-        return;
-    const QPointF &nearest = points[index];
-    QToolTip::showText(QCursor::pos(),
-                       tr("Frame %1: %2")
-                           .arg(static_cast<int>(nearest.x()))
-                           .arg(QLocale().toString(nearest.y(), 'g', 15)),
-                       this);
+    return toolTip();
+}
+
+bool ChannelChart::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QChartView::viewportEvent(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    QToolTip::showText(help->globalPos(), ToolTipAt(help->pos()), this);
+    return true;
 }
 
 } // namespace Views

@@ -9,6 +9,7 @@
 #include <QPointF>
 
 class QLineSeries;
+class QScatterSeries;
 class QValueAxis;
 
 namespace Views {
@@ -26,11 +27,18 @@ public:
     // What is plotted now: x is the frame number, y the value at full precision.
     QList<QPointF> Points() const;
 
+    // The tip for a place in the view: the frame and value of a point under it, else the
+    // chart's own tool tip.
+    QString ToolTipAt(const QPoint &viewPos) const;
+
+protected:
+    bool viewportEvent(QEvent *event) override;
+
 private:
-    void ShowPointTip(const QPointF &point, bool entering);
     void FitAxes(const QList<QPointF> &points);
 
     QLineSeries *series_;
+    QScatterSeries *markers_; // the points drawn on the line, one per frame
     QValueAxis *axisX_;
     QValueAxis *axisY_;
 };

@@ -28,8 +28,11 @@ void ValuePanel::ShowFrame(const Telemetry::FrameStore &Frames, int frame,
     for (std::size_t channel = 0; channel < boxes_.size(); ++channel) {
         const auto text = Telemetry::FormatValue(slot->Value[channel],
                                                  Telemetry::Channels[channel].format, locale);
-        if (text)
-            boxes_[channel]->setText(*text);
+        if (!text)
+            continue;
+        QLineEdit *box = boxes_[channel];
+        box->setText(*text);
+        box->setCursorPosition(0); // a long value shows its leading digits, as a label would
     }
 }
 
