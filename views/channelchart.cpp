@@ -32,10 +32,11 @@ double FrameTickInterval(int frameCount)
 } // namespace
 
 ChannelChart::ChannelChart(QWidget *parent)
-    : QChartView(parent), series_(new QLineSeries), markers_(new QScatterSeries),
+    // The chart is handed over at construction: setChart() would leave a default chart behind.
+    : QChartView(new QChart, parent), series_(new QLineSeries), markers_(new QScatterSeries),
       axisX_(new QValueAxis), axisY_(new QValueAxis)
 {
-    auto *chart = new QChart;
+    QChart *chart = this->chart();
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->hide();
     chart->setLocalizeNumbers(true);
@@ -72,7 +73,6 @@ ChannelChart::ChannelChart(QWidget *parent)
         series->attachAxis(axisY_);
     }
 
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing);
 }
 

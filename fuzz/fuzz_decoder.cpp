@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Arbitrary bytes as pasted text: the store stays within its 100 slots, every stored frame is a
+// well-formed frame, every value lies within its channel's range, and cutting the text into two
+// pieces finds the same frames.
+#include "fuzzcheck.h"
+#include "telemetry/decoder.h"
+
+#include <QStringList>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+double Highest(const Telemetry::ChannelInfo &channel)
+{
+    return (255.0 * channel.factor) * channel.postFactor;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data),
+                                           static_cast<qsizetype>(size));
+    Telemetry::FrameStore store;
+    const int count = Telemetry::DecodeFrames(text, store);
+    FUZZ_CHECK(count >= 0 && count <= Telemetry::FrameStore::SlotCount);
+    FUZZ_CHECK(count == store.FrameCount());
+
+    for (int n = 1; n <= count; ++n) {
+        const Telemetry::TelemetryFrame *frame = store.Frame(n);
+        FUZZ_CHECK(frame);
+        FUZZ_CHECK(frame->Raw.size() == Telemetry::FrameLength);
+        FUZZ_CHECK(frame->Raw.startsWith(QLatin1String("M3")));
+        FUZZ_CHECK(frame->Raw.mid(10, 2) == QLatin1String("M5"));
+        for (std::size_t c = 0; c < Telemetry::Channels.size(); ++c) {
+            const double value = frame->Value[c];
+            FUZZ_CHECK(value >= 0.0 && value <= Highest(Telemetry::Channels[c]));
+            if (Telemetry::Channels[c].source == 0)
+                FUZZ_CHECK(value == 0.0);
+        }
+    }
+
+    // The same text in two pieces, as the batch decoder reads it.
+    QStringList whole, pieces;
+    const auto collectInto = [](QStringList &list) {
+        return [&list](QStringView cleaned) {
+            list << cleaned.toString();
+            return list.size() < Telemetry::FrameStore::SlotCount;
+        };
+    };
+    Telemetry::FrameScanner one;
+    if (one.Feed(text, collectInto(whole)))
+        one.Finish(collectInto(whole));
+    const qsizetype cut = size ? data[0] % (text.size() + 1) : 0;
+    Telemetry::FrameScanner two;
+    if (two.Feed(QStringView(text).left(cut), collectInto(pieces)) &&
+        two.Feed(QStringView(text).mid(cut), collectInto(pieces)))
+        two.Finish(collectInto(pieces));
+    FUZZ_CHECK(whole == pieces);
+    FUZZ_CHECK(whole.size() == count);
+    for (int n = 1; n <= count; ++n)
+        FUZZ_CHECK(whole[n - 1] == store.Frame(n)->Raw);
+    return 0;
+}
