@@ -88,7 +88,10 @@ void Form1::CreateControls()
     Text8->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text8->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text8->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Text8->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Wrapping at word boundaries lays out a long run without blanks in quadratic time (half a
+    // minute for a pasted line of a million characters); anywhere is linear, and beacon lines
+    // are shorter than the box is wide.
+    Text8->setWordWrapMode(QTextOption::WrapAnywhere);
     SetColours(Text8, QColor(240, 240, 240), palette().color(QPalette::Text));
 
     Frame2 = Place(new QGroupBox(QStringLiteral("Telemetry"), client), "Frame2", Layout::Frame2);
