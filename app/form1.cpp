@@ -148,6 +148,7 @@ void Form1::CreateControls()
     HScroll1->setTracking(false);
     HScroll1->setEnabled(false);
 
+    Text8->setFocus(); // the operator's first move is a paste
     connect(Text8, &QPlainTextEdit::textChanged, this, &Form1::DecodeFrames);
     connect(HScroll1, &QScrollBar::valueChanged, this, &Form1::HScroll1Change);
 }
