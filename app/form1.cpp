@@ -8,7 +8,6 @@
 #include "views/channelchart.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,7 +49,9 @@ protected:
 
 } // namespace
 
-Form1::Form1(QWidget *parent) : QMainWindow(parent)
+Form1::Form1(QWidget *parent) : Form1(Config::ProgramConfigPath(), parent) {}
+
+Form1::Form1(const QString &configPath, QWidget *parent) : QMainWindow(parent)
 {
     Fonts::InstallSubstitutes();
     setObjectName(QStringLiteral("Form1"));
@@ -65,7 +66,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
     setFixedSize(Layout::ClientArea.width(),
                  Layout::ClientArea.height() + menuBar()->sizeHint().height());
 
-    Load();
+    Load(configPath);
 
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
@@ -149,6 +150,7 @@ void Form1::CreateControls()
     HScroll1->setEnabled(false);
 
     Text8->setFocus(); // the operator's first move is a paste
+    connect(Command1, &QPushButton::clicked, this, &Form1::TakeScreenshot);
     connect(Text8, &QPlainTextEdit::textChanged, this, &Form1::DecodeFrames);
     connect(HScroll1, &QScrollBar::valueChanged, this, &Form1::HScroll1Change);
 }
@@ -170,10 +172,16 @@ void Form1::CreateMenus()
     connect(MnuInfo, &QAction::triggered, this, &Form1::MnuInfoClick);
 }
 
-void Form1::Load()
+void Form1::Load(const QString &configPath)
 {
     InitChannels();
-    ConfigPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("conf.ini"));
+    settings_.ConfigPath = configPath;
+    const Config::ConfigValues found = Config::ReadConfig(settings_.ConfigPath);
+    if (found.ImagePath)
+        settings_.ImagePath = *found.ImagePath;
+    if (found.Screenshot)
+        Command1->setVisible(*found.Screenshot);
+    Picture2 = Capture::PrepareCanvas(Layout::ClientArea);
 }
 
 void Form1::InitChannels()
@@ -251,6 +259,11 @@ void Form1::ShowChannel(int channel)
     if (Frames.FrameCount() <= 0)
         return;
     MSChart1->Load(Frames, channel);
+}
+
+void Form1::TakeScreenshot()
+{
+    screenshot_.TakeScreenshot({centralWidget(), Command1, Text7}, Picture2, settings_.ImagePath);
 }
 
 void Form1::MenuFileExitClick()

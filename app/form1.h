@@ -3,10 +3,13 @@
 // It owns the controls and the frame store; each handler hands the work to the core and the views.
 #pragma once
 
+#include "capture/screenshot.h"
+#include "settings/config.h"
 #include "telemetry/channels.h"
 #include "telemetry/framestore.h"
 #include "views/valuepanel.h"
 
+#include <QImage>
 #include <QMainWindow>
 #include <array>
 
@@ -29,22 +32,29 @@ class Form1 : public QMainWindow
     Q_OBJECT
 
 public:
+    // Reads conf.ini from the program's folder.
     explicit Form1(QWidget *parent = nullptr);
+    // Reads the configuration from configPath instead.
+    explicit Form1(const QString &configPath, QWidget *parent = nullptr);
     ~Form1() override;
 
     const Telemetry::FrameStore &Store() const { return Frames; }
-    const QString &ConfigFilePath() const { return ConfigPath; }
+    const QString &ConfigFilePath() const { return settings_.ConfigPath; }
+    const Config::Settings &Settings() const { return settings_; }
+    const QImage &Canvas() const { return Picture2; }
+    Capture::Screenshot &ScreenshotFeature() { return screenshot_; }
 
 private:
     void CreateControls();
     void CreateMenus();
-    void Load();
+    void Load(const QString &configPath);
     void InitChannels();
 
     // Handlers.
     void DecodeFrames();
     void HScroll1Change();
     void SelectChannel(int channel);
+    void TakeScreenshot();
     void MenuFileExitClick();
     void MnuInfoClick();
 
@@ -55,7 +65,9 @@ private:
     void SetScrollMaximum(int frameCount);
 
     Telemetry::FrameStore Frames;
-    QString ConfigPath;
+    Config::Settings settings_;
+    QImage Picture2; // the screenshot canvas, never shown
+    Capture::Screenshot screenshot_;
 
     QPlainTextEdit *Text8 = nullptr;
     QGroupBox *Frame2 = nullptr;

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The screenshot button: a picture of the main window's client area saved as a BMP named after
+// the day, then handed to the outside converter nconvert, which makes a PNG of it.
+#pragma once
+
+#include <QDate>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+
+namespace Capture {
+
+// ImagePath, "varnok_", the date as DDMMYYYY and ".bmp"; no separator is added.
+QString BmpPath(const QString &imagePath, QDate date);
+// Only the final ".bmp" becomes ".png": the folder may hold those letters too.
+QString PngPath(const QString &bmpPath);
+// The converter's arguments; the BMP path stays one argument whatever it holds.
+QStringList ConverterArguments(const QString &bmpPath);
+// nconvert in the program's own folder, else on PATH; empty when there is none.
+QString FindConverter();
+
+// The off-screen canvas: a 24-bit image the size of the client area.
+QImage PrepareCanvas(QSize clientArea);
+
+// The parts of the main window a capture works on.
+struct Controls
+{
+    QWidget *ClientArea; // what is pictured
+    QWidget *Button;     // kept out of the picture
+    QLineEdit *Status;   // tells the operator what became of the picture
+};
+
+class Screenshot
+{
+public:
+    Screenshot();
+
+    // Hides the button, renders the client area into the canvas, shows the button again, saves
+    // the canvas as the day's BMP and starts the converter on it without waiting.
+    void TakeScreenshot(const Controls &controls, QImage &canvas, const QString &imagePath) const;
+
+    // What a capture needs from outside; the defaults are the local date, a modal information
+    // box and a detached process. Tests put their own in place.
+    std::function<QDate()> Today;
+    std::function<void(QWidget *parent, const QString &text, const QString &title)> ShowMessage;
+    std::function<bool(const QString &program, const QStringList &arguments)> StartProgram;
+};
+
+} // namespace Capture

@@ -1,0 +1,271 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The S button of the real main window, with a stand-in converter that records its arguments.
+#include "app/form1.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+#include <memory>
+
+namespace {
+
+const QStringList ConverterOptions = {"-out", "png",     "-transpcolor", "240",    "240",
+                                      "240",  "-colors", "256",          "-quiet", "-D"};
+
+// Blanks, shell characters and the letters "bmp": the path must reach the converter untouched,
+// and only its final ".bmp" may become ".png".
+const QString AwkwardFolder =
+    QStringLiteral("shots bmp.bmp $(touch injected); 'q' \"d\" `touch b` & |");
+
+bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+struct BmpHeader
+{
+    QByteArray magic;
+    qint32 width = 0, height = 0;
+    quint16 bitsPerPixel = 0;
+};
+
+BmpHeader ReadBmpHeader(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = file.read(54);
+    if (head.size() < 54)
+        return {};
+    return {head.left(2), qFromLittleEndian<qint32>(head.constData() + 18),
+            qFromLittleEndian<qint32>(head.constData() + 22),
+            qFromLittleEndian<quint16>(head.constData() + 28)};
+}
+
+} // namespace
+
+class TestCapture : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void convertsWithStandIn();
+    void noConverter();
+    void pictureLeavesOutTheButton();
+    void cannotSave_data();
+    void cannotSave();
+
+private:
+    // A main window whose conf.ini names imagePath.
+    void Open(const QString &imagePath);
+    void ClickS() { QTest::mouseClick(Command1(), Qt::LeftButton); }
+    QPushButton *Command1() const
+    {
+        return window_->findChild<QPushButton *>(QStringLiteral("Command1"));
+    }
+    QString Text7() const
+    {
+        return window_->findChild<QLineEdit *>(QStringLiteral("Text7"))->text();
+    }
+    // Only the stand-in's folder on PATH, or an empty folder when there is no stand-in.
+    void PutConverterOnPath(bool standIn);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<Form1> window_;
+    QByteArray path_;
+    QString record_;
+};
+
+void TestCapture::initTestCase()
+{
+    // The program's own folder is searched first: a converter there would spoil every case.
+    QVERIFY(QStandardPaths::findExecutable(QStringLiteral("nconvert"),
+                                           {QCoreApplication::applicationDirPath()})
+                .isEmpty());
+}
+
+void TestCapture::init()
+{
+    path_ = qgetenv("PATH");
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    record_ = dir_->filePath(QStringLiteral("arguments"));
+}
+
+void TestCapture::cleanup()
+{
+    window_.reset();
+    qputenv("PATH", path_);
+    dir_.reset();
+}
+
+void TestCapture::Open(const QString &imagePath)
+{
+    const QString config = dir_->filePath(QStringLiteral("conf.ini"));
+    QVERIFY(WriteFile(config, "IMAGE_PATH=" + imagePath.toUtf8() + "\r\n"));
+    window_ = std::make_unique<Form1>(config);
+    QCOMPARE(window_->Settings().ImagePath, imagePath);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void TestCapture::PutConverterOnPath(bool standIn)
+{
+    const QString bin = dir_->filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(bin));
+    if (standIn) {
+        // Records each argument ending in a NUL byte; the rename makes the record appear whole.
+        const QString script = bin + QStringLiteral("/nconvert");
+        QVERIFY(WriteFile(script, "#!/bin/sh\n"
+                                  "printf '%s\\0' \"$@\" > \"$VARNOK_RECORD.part\"\n"
+                                  "/bin/mv \"$VARNOK_RECORD.part\" \"$VARNOK_RECORD\"\n"));
+        QVERIFY(
+            QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("VARNOK_RECORD", QFile::encodeName(record_));
+    }
+    qputenv("PATH", QFile::encodeName(bin));
+}
+
+void TestCapture::convertsWithStandIn()
+{
+    const QString shots = dir_->filePath(AwkwardFolder) + u'/';
+    QVERIFY(QDir().mkpath(shots));
+    PutConverterOnPath(true);
+    Open(shots);
+
+    const QDate before = QDate::currentDate();
+    ClickS();
+    const QDate after = QDate::currentDate();
+
+    // The name carries the day of the capture (either one, should midnight fall in between).
+    QString bmp = shots + QStringLiteral("varnok_") + before.toString(u"ddMMyyyy") + ".bmp";
+    if (!QFile::exists(bmp))
+        bmp = shots + QStringLiteral("varnok_") + after.toString(u"ddMMyyyy") + ".bmp";
+    QVERIFY2(QFile::exists(bmp), qPrintable(bmp));
+    const BmpHeader header = ReadBmpHeader(bmp);
+    QCOMPARE(header.magic, QByteArray("BM"));
+    QCOMPARE(header.width, 663);
+    QCOMPARE(qAbs(header.height), 574);
+    QCOMPARE(header.bitsPerPixel, quint16(24));
+
+    QString png = bmp;
+    png.replace(png.size() - 3, 3, QStringLiteral("png"));
+    QCOMPARE(Text7(), png + QStringLiteral(" converted and saved"));
+    QVERIFY(Command1()->isVisible());
+
+    // The converter runs on its own; wait for what it recorded.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record_), 30000);
+    QFile record(record_);
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    QByteArray bytes = record.readAll();
+    QVERIFY(bytes.endsWith('\0'));
+    bytes.chop(1);
+    QStringList arguments;
+    for (const QByteArray &argument : bytes.split('\0'))
+        arguments << QString::fromUtf8(argument);
+    QCOMPARE(arguments, ConverterOptions + QStringList{bmp});
+}
+
+void TestCapture::noConverter()
+{
+    const QString shots = dir_->filePath(QStringLiteral("shots")) + u'/';
+    QVERIFY(QDir().mkpath(shots));
+    PutConverterOnPath(false);
+    Open(shots);
+    Capture::Screenshot &feature = window_->ScreenshotFeature();
+    feature.Today = [] { return QDate(2014, 3, 5); };
+    QStringList messages;
+    feature.ShowMessage = [&](QWidget *parent, const QString &text, const QString &title) {
+        QCOMPARE(parent, window_.get());
+        // The operator reads the message with the BMP already reported.
+        messages << text << title << Text7();
+    };
+    // A second capture on the same day replaces the file.
+    const QString bmp = shots + QStringLiteral("varnok_05032014.bmp");
+    QVERIFY(WriteFile(bmp, "an older file"));
+
+    ClickS();
+
+    QCOMPARE(messages, QStringList({"nconvert.exe not found", "Error", bmp + " saved"}));
+    QCOMPARE(Text7(), bmp + QStringLiteral(" saved"));
+    QCOMPARE(ReadBmpHeader(bmp).width, 663);
+    QVERIFY(Command1()->isVisible());
+}
+
+void TestCapture::pictureLeavesOutTheButton()
+{
+    PutConverterOnPath(false);
+    Open(dir_->path() + u'/');
+    window_->ScreenshotFeature().Today = [] { return QDate(2014, 3, 11); };
+    window_->ScreenshotFeature().ShowMessage = [](QWidget *, const QString &, const QString &) {};
+    ClickS();
+
+    const QImage picture(dir_->filePath(QStringLiteral("varnok_11032014.bmp")));
+    QCOMPARE(picture.size(), QSize(663, 574));
+    // Where the button stands the picture shows the bare window: one colour, the same as the
+    // margin to its left. A render with the button would not.
+    const QRect button = Command1()->geometry();
+    const auto uniform = [&](const QImage &image) {
+        const QRgb background = image.pixel(2, button.center().y());
+        for (int y = button.top(); y <= button.bottom(); ++y) {
+            for (int x = button.left(); x <= button.right(); ++x) {
+                if (image.pixel(x, y) != background)
+                    return false;
+            }
+        }
+        return true;
+    };
+    QVERIFY(uniform(picture));
+    QVERIFY(!uniform(window_->centralWidget()->grab().toImage()));
+    // The rest is the client area: the input box's light grey stands at its place.
+    QCOMPARE(picture.pixel(Command1()->x() + 100, 40), qRgb(240, 240, 240));
+}
+
+void TestCapture::cannotSave_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("missing folder") << "missing/";
+    // As root every folder is writable; a folder below a plain file cannot exist at all.
+    QTest::newRow("below a plain file") << "plain-file/";
+}
+
+void TestCapture::cannotSave()
+{
+    QFETCH(QString, folder);
+    QVERIFY(WriteFile(dir_->filePath(QStringLiteral("plain-file")), "not a folder"));
+    PutConverterOnPath(true);
+    const QString imagePath = dir_->filePath(folder);
+    Open(imagePath);
+    Capture::Screenshot &feature = window_->ScreenshotFeature();
+    int starts = 0;
+    const auto start = feature.StartProgram;
+    feature.StartProgram = [&](const QString &program, const QStringList &arguments) {
+        ++starts;
+        return start(program, arguments);
+    };
+    int messages = 0;
+    feature.ShowMessage = [&](QWidget *, const QString &, const QString &) { ++messages; };
+
+    ClickS();
+
+    const QString bmp = Capture::BmpPath(imagePath, QDate::currentDate());
+    QCOMPARE(Text7(), bmp + QStringLiteral(" could not be saved"));
+    QCOMPARE(starts, 0);
+    QCOMPARE(messages, 0);
+    QVERIFY(Command1()->isVisible());
+    QVERIFY(!QFile::exists(bmp));
+}
+
+QTEST_MAIN(TestCapture)
+#include "tst_capture.moc"

@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// conf.ini as the operator writes it, read by the real main window at start-up.
+#include "app/form1.h"
+#include "settings/config.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+
+namespace {
+
+QString Fixture(const QString &name)
+{
+    return QStringLiteral(FIXTURES "/config/") + name;
+}
+
+bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Hands out its bytes in small pieces, then fails instead of reporting the end.
+class FailingDevice : public QIODevice
+{
+public:
+    explicit FailingDevice(QByteArray bytes) : bytes_(std::move(bytes)) {}
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (position_ == bytes_.size())
+            return -1;
+        const qint64 size = std::min<qint64>({maxSize, 7, bytes_.size() - position_});
+        std::copy_n(bytes_.constData() + position_, size, data);
+        position_ += size;
+        return size;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    qint64 position_ = 0;
+};
+
+} // namespace
+
+class TestConfig : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startUp_data();
+    void startUp();
+    void programFolderByDefault();
+    void notARegularFile_data();
+    void notARegularFile();
+    void hugeLinesAndGarbage();
+    void readFailureKeepsEarlierLines();
+};
+
+void TestConfig::startUp_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("imagePath");
+    QTest::addColumn<bool>("buttonVisible");
+
+    QTest::newRow("no file") << "missing.ini"
+                             << "" << true;
+    QTest::newRow("zero bytes") << "empty.ini"
+                                << "" << true;
+    // The case of keys and of YES does not matter; the folder keeps its case.
+    QTest::newRow("lower-case key and value") << "lower-case.ini"
+                                              << "/home/op/Shots/" << true;
+    QTest::newRow("blanks around key and value") << "blanks.ini"
+                                                 << "/tmp/my shots/" << true;
+    QTest::newRow("SCREENSHOT=NO") << "screenshot-no.ini"
+                                   << "" << false;
+    QTest::newRow("SCREENSHOT=Y") << "screenshot-y.ini"
+                                  << "" << false;
+    QTest::newRow("SCREENSHOT=TRUE") << "screenshot-true.ini"
+                                     << "" << false;
+    QTest::newRow("SCREENSHOT= (empty)") << "screenshot-empty.ini"
+                                         << "" << false;
+    QTest::newRow("last line wins: NO then YES") << "no-then-yes.ini"
+                                                 << "/second/" << true;
+    QTest::newRow("last line wins: YES then NO") << "yes-then-no.ini"
+                                                 << "" << false;
+    QTest::newRow("value with =") << "value-with-equals.ini"
+                                  << "/srv/a=b/" << true;
+    QTest::newRow("comment and blank-then-#") << "comments.ini"
+                                              << "/kept/" << true;
+    QTest::newRow("tab before =") << "tab-before-equals.ini"
+                                  << "" << true;
+    QTest::newRow("last line without line end") << "no-final-line-end.ini"
+                                                << "/no-end/" << false;
+    QTest::newRow("CR only") << "cr.ini"
+                             << "/cr/" << false;
+    QTest::newRow("LF only") << "lf.ini"
+                             << "/lf/" << false;
+    QTest::newRow("comments, other keys, brackets") << "example.ini"
+                                                    << "/srv/Shots/" << true;
+    QTest::newRow("UTF-8") << "utf8.ini" << QStringLiteral("/home/op/Bilder für Größe/") << true;
+}
+
+void TestConfig::startUp()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, imagePath);
+    QFETCH(bool, buttonVisible);
+
+    Form1 window(Fixture(file));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.ConfigFilePath(), Fixture(file));
+    QCOMPARE(window.Settings().ImagePath, imagePath);
+    auto *button = window.findChild<QPushButton *>(QStringLiteral("Command1"));
+    QVERIFY(button);
+    QCOMPARE(button->isVisible(), buttonVisible);
+    // The canvas is prepared whatever the file says.
+    QCOMPARE(window.Canvas().size(), QSize(663, 574));
+}
+
+void TestConfig::programFolderByDefault()
+{
+    Form1 window;
+    QCOMPARE(window.ConfigFilePath(), QCoreApplication::applicationDirPath() + "/conf.ini");
+}
+
+void TestConfig::notARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("directory") << "directory";
+    // A pipe would block the start-up on open; an endless device would never reach its end.
+    QTest::newRow("named pipe") << "pipe";
+    QTest::newRow("link to an endless device") << "device";
+}
+
+void TestConfig::notARegularFile()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("conf.ini"));
+    if (kind == QLatin1String("directory"))
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("conf.ini")));
+    else if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+
+    const Config::ConfigValues values = Config::ReadConfig(path);
+    QVERIFY(!values.ImagePath);
+    QVERIFY(!values.Screenshot);
+}
+
+void TestConfig::hugeLinesAndGarbage()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("conf.ini"));
+
+    // Every byte value but the line ends, as a short line and as one beyond the limit.
+    QByteArray garbage;
+    for (int value = 0; value < 256; ++value) {
+        if (value != '\r' && value != '\n')
+            garbage += char(value);
+    }
+    QByteArray bytes = "IMAGE_PATH=/before/\n";
+    // A line far longer than any setting, with a key that would match.
+    bytes += "IMAGE_PATH=/" + QByteArray(8 * 1024 * 1024, 'x') + "/\r\n";
+    bytes += garbage + '\n' + garbage.repeated(1000) + "\nSCREENSHOT=NO\r";
+    // Over-long only through its blanks: ignored all the same.
+    bytes += "SCREENSHOT=YES" + QByteArray(Config::MaxLineBytes, ' ');
+    QVERIFY(WriteFile(path, bytes));
+
+    const Config::ConfigValues values = Config::ReadConfig(path);
+    QCOMPARE(values.ImagePath, QStringLiteral("/before/"));
+    QCOMPARE(values.Screenshot, false);
+}
+
+void TestConfig::readFailureKeepsEarlierLines()
+{
+    FailingDevice device("IMAGE_PATH=/early/\r\nSCREENSHOT=NO\r\nIMAGE_PATH=/cut");
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    const Config::ConfigValues values = Config::ReadConfig(device);
+    QCOMPARE(values.ImagePath, QStringLiteral("/early/"));
+    QCOMPARE(values.Screenshot, false);
+}
+
+QTEST_MAIN(TestConfig)
+#include "tst_config.moc"
