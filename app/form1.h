@@ -8,8 +8,10 @@
 #include "views/valuepanel.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 
+class Info;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -73,6 +75,9 @@ private:
     QAction *MenuFileOpen = nullptr;
     QAction *MenuFileExit = nullptr;
     QAction *MnuInfo = nullptr;
+
+    // The About box while it is open; it deletes itself when closed.
+    QPointer<Info> AboutBox;
 
     Views::ValuePanel panel_{Text1};
 };
