@@ -6,7 +6,7 @@
 #include "app/pictures.h"
 #include "app/version.h"
 
-#include <QGroupBox>
+#include <QFrame>
 #include <QLabel>
 #include <QScreen>
 
@@ -105,14 +105,17 @@ void Info::CreateControls()
     Label8->setFont(Fonts::Sans(8.25, true));
     SetTextColour(Label8, Qt::black);
 
-    Frame1 = new QGroupBox(this);
+    // An etched outline without a caption around the version line; inside it the window's white
+    // shows through (a group box would tint its inside in some styles).
+    Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(InfoLayout::Frame1.Pixels());
+    Frame1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Label2 = NewLabel(Frame1, "Label2", InfoLayout::Label2);
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 
     Label6 = NewLabel(this, "Label6", InfoLayout::Label6, QStringLiteral("Homepage:"));
-    Label4 = NewLabel(this, "Label4", InfoLayout::Label4, QStringLiteral("www.example.org/varnok"));
+    Label4 = NewLabel(this, "Label4", InfoLayout::Label4, QStringLiteral("www.example.org"));
     LookLikeLink(Label4);
 
     Label7 = NewLabel(this, "Label7", InfoLayout::Label7, QStringLiteral("e-mail:"));

@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-class QGroupBox;
+class QFrame;
 class QLabel;
 
 class Info : public QWidget
@@ -24,7 +24,7 @@ private:
     QLabel *Label1 = nullptr;
     QLabel *Label3 = nullptr;
     QLabel *Label8 = nullptr;
-    QGroupBox *Frame1 = nullptr;
+    QFrame *Frame1 = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label6 = nullptr;
     QLabel *Label4 = nullptr;

@@ -6,7 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QGroupBox>
+#include <QFrame>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
@@ -49,6 +49,7 @@ private slots:
     void window();
     void looks();
     void addressesAreNotLinks();
+    void textsFitTheirLabels();
     void placesAfterEnlarging_data();
     void placesAfterEnlarging();
     void pictureBelowTitle();
@@ -108,8 +109,9 @@ void TestInfo::versionLine()
     QCOMPARE(label->text(), VersionLine);
     QCOMPARE(label->textFormat(), Qt::PlainText); // the four blanks stay four blanks
     QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-    QCOMPARE(label->parentWidget(), Child<QGroupBox>(about, "Frame1"));
-    QVERIFY(Child<QGroupBox>(about, "Frame1")->title().isEmpty());
+    const auto *frame = Child<QFrame>(about, "Frame1");
+    QCOMPARE(label->parentWidget(), frame);
+    QCOMPARE(frame->frameShape(), QFrame::Box); // an outline only, no caption
 }
 
 void TestInfo::window()
@@ -123,8 +125,11 @@ void TestInfo::window()
     QVERIFY(form_->isEnabled());
     QCOMPARE(about->windowTitle(), QStringLiteral("Info"));
     QCOMPARE(about->size(), QSize(507, 274));
-    QVERIFY(!about->windowIcon().isNull());
-    QVERIFY(!form_->windowIcon().isNull());
+    // The program's icon, drawn for small title bars and large launchers alike.
+    for (const QIcon &icon : {about->windowIcon(), form_->windowIcon()}) {
+        QVERIFY(icon.availableSizes().contains(QSize(16, 16)));
+        QVERIFY(icon.availableSizes().contains(QSize(256, 256)));
+    }
 
     // Resizable, with minimise and maximise boxes.
     QCOMPARE(about->minimumSize(), QSize(0, 0));
@@ -145,10 +150,14 @@ void TestInfo::window()
 
 void TestInfo::looks()
 {
-    const Info *about = OpenAboutBox();
+    Info *about = OpenAboutBox();
     QVERIFY(about);
     QCOMPARE(about->palette().color(about->backgroundRole()), QColor(Qt::white));
     QVERIFY(about->autoFillBackground());
+    // White as drawn: in the window below the addresses, and inside the version frame.
+    const QImage drawn = about->grab().toImage();
+    for (const QPoint &point : {QPoint(40, 230), QPoint(14, 110), QPoint(200, 140)})
+        QCOMPARE(drawn.pixelColor(point), QColor(Qt::white));
 
     const auto *title = Child<QLabel>(about, "Label1");
     QCOMPARE(title->text(), QStringLiteral("VARNOK CW Telemetry Decoder"));
@@ -196,10 +205,31 @@ void TestInfo::addressesAreNotLinks()
         QTest::mouseClick(address, Qt::LeftButton, {}, QPoint(10, address->height() / 2));
         QCOMPARE(activated.count(), 0);
         QCOMPARE(address->text(), name == QByteArray("Label4")
-                                      ? QStringLiteral("www.example.org/varnok")
+                                      ? QStringLiteral("www.example.org")
                                       : QStringLiteral("qf7zx@example.org"));
     }
     QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+}
+
+void TestInfo::textsFitTheirLabels()
+{
+    // The labels have fixed sizes; a text wider than its label would be cut off.
+    const Info *about = OpenAboutBox();
+    QVERIFY(about);
+    const QList<QLabel *> labels = about->findChildren<QLabel *>();
+    QCOMPARE(labels.size(), 9); // Label1 to Label8 and Image1
+    for (const QLabel *label : labels) {
+        if (label->objectName() == QLatin1String("Image1"))
+            continue;
+        const QSize text = label->fontMetrics().size(Qt::TextSingleLine, label->text());
+        QVERIFY2(text.width() <= label->width() && text.height() <= label->height(),
+                 qPrintable(QStringLiteral("%1: text %2 x %3 in %4 x %5")
+                                .arg(label->objectName())
+                                .arg(text.width())
+                                .arg(text.height())
+                                .arg(label->width())
+                                .arg(label->height())));
+    }
 }
 
 void TestInfo::placesAfterEnlarging_data()
