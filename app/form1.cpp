@@ -2,7 +2,9 @@
 #include "app/form1.h"
 
 #include "app/fonts.h"
+#include "app/info.h"
 #include "app/layout.h"
+#include "app/pictures.h"
 #include "telemetry/decoder.h"
 #include "telemetry/formats.h"
 #include "views/channelchart.h"
@@ -60,6 +62,7 @@ Form1::Form1(const QString &configPath, QWidget *parent) : QMainWindow(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(Fonts::Sans(9.75, true));
+    setWindowIcon(Pictures::AppIcon());
 
     CreateControls();
     CreateMenus();
@@ -72,7 +75,11 @@ Form1::Form1(const QString &configPath, QWidget *parent) : QMainWindow(parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // The About box has no owner; it goes when the program's main window goes.
+    delete AboutBox.data();
+}
 
 void Form1::CreateControls()
 {
@@ -271,4 +278,14 @@ void Form1::MenuFileExitClick()
     QCoreApplication::exit(0);
 }
 
-void Form1::MnuInfoClick() {}
+void Form1::MnuInfoClick()
+{
+    // An independent window without an owner, never a second one: an open About box is only
+    // brought to the front, restored if it was minimised.
+    if (!AboutBox)
+        AboutBox = new Info;
+    AboutBox->setWindowState(AboutBox->windowState() & ~Qt::WindowMinimized);
+    AboutBox->show();
+    AboutBox->raise();
+    AboutBox->activateWindow();
+}

@@ -11,8 +11,10 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 
+class Info;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -85,6 +87,9 @@ private:
     QAction *MenuFileOpen = nullptr;
     QAction *MenuFileExit = nullptr;
     QAction *MnuInfo = nullptr;
+
+    // The About box while it is open; it deletes itself when closed.
+    QPointer<Info> AboutBox;
 
     Views::ValuePanel panel_{Text1};
 };

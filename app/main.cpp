@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/form1.h"
+#include "app/pictures.h"
+#include "app/version.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -30,7 +32,9 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("varnok"));
-    QApplication::setApplicationVersion(QStringLiteral("0.1"));
+    QApplication::setApplicationVersion(QLatin1String(VersionText));
+    QApplication::setDesktopFileName(QStringLiteral("org.example.varnok"));
+    QApplication::setWindowIcon(Pictures::AppIcon());
     Form1 window;
     window.show();
     return QApplication::exec();
