@@ -6,7 +6,6 @@
 #include "telemetry/decoder.h"
 
 #include <QStringList>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -21,8 +20,8 @@ double Highest(const Telemetry::ChannelInfo &channel)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data),
-                                           static_cast<qsizetype>(size));
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     Telemetry::FrameStore store;
     const int count = Telemetry::DecodeFrames(text, store);
     FUZZ_CHECK(count >= 0 && count <= Telemetry::FrameStore::SlotCount);

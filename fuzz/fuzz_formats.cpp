@@ -6,7 +6,6 @@
 #include "telemetry/formats.h"
 
 #include <QRegularExpression>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

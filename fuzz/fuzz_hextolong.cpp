@@ -5,7 +5,6 @@
 #include "telemetry/decoder.h"
 
 #include <QString>
-
 #include <cstddef>
 #include <cstdint>
 

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QtEndian>
 #include <memory>
+#include <sys/fsuid.h>
+#include <unistd.h>
 
 namespace {
 
@@ -175,6 +177,11 @@ void TestCapture::convertsWithStandIn()
     for (const QByteArray &argument : bytes.split('\0'))
         arguments << QString::fromUtf8(argument);
     QCOMPARE(arguments, ConverterOptions + QStringList{bmp});
+    // Nothing of the folder's name ran as a command.
+    for (const QString &made : {QStringLiteral("injected"), QStringLiteral("b")}) {
+        QVERIFY(!QFile::exists(made));
+        QVERIFY(!QFile::exists(dir_->filePath(made)));
+    }
 }
 
 void TestCapture::noConverter()
@@ -236,14 +243,21 @@ void TestCapture::cannotSave_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::newRow("missing folder") << "missing/";
-    // As root every folder is writable; a folder below a plain file cannot exist at all.
+    // A folder below a plain file cannot exist at all.
     QTest::newRow("below a plain file") << "plain-file/";
+    QTest::newRow("read-only folder") << "read-only/";
 }
 
 void TestCapture::cannotSave()
 {
     QFETCH(QString, folder);
     QVERIFY(WriteFile(dir_->filePath(QStringLiteral("plain-file")), "not a folder"));
+    const QString readOnly = dir_->filePath(QStringLiteral("read-only"));
+    QVERIFY(QDir().mkpath(readOnly));
+    const auto readAndSearch = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                               QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(readOnly, readAndSearch));
+    QVERIFY(QFile::setPermissions(dir_->path(), readAndSearch | QFileDevice::WriteOwner));
     PutConverterOnPath(true);
     const QString imagePath = dir_->filePath(folder);
     Open(imagePath);
@@ -257,7 +271,13 @@ void TestCapture::cannotSave()
     int messages = 0;
     feature.ShowMessage = [&](QWidget *, const QString &, const QString &) { ++messages; };
 
+    // Root may write into any folder; file access is checked as an ordinary user instead.
+    const bool root = ::geteuid() == 0;
+    if (root)
+        ::setfsuid(65534);
     ClickS();
+    if (root)
+        ::setfsuid(0);
 
     const QString bmp = Capture::BmpPath(imagePath, QDate::currentDate());
     QCOMPARE(Text7(), bmp + QStringLiteral(" could not be saved"));

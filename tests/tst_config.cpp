@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,6 +64,7 @@ private slots:
     void notARegularFile();
     void hugeLinesAndGarbage();
     void readFailureKeepsEarlierLines();
+    void unreadableFile();
 };
 
 void TestConfig::startUp_data()
@@ -173,7 +176,7 @@ void TestConfig::hugeLinesAndGarbage()
     }
     QByteArray bytes = "IMAGE_PATH=/before/\n";
     // A line far longer than any setting, with a key that would match.
-    bytes += "IMAGE_PATH=/" + QByteArray(8 * 1024 * 1024, 'x') + "/\r\n";
+    bytes += "IMAGE_PATH=/" + QByteArray(10 * 1024 * 1024, 'x') + "/\r\n";
     bytes += garbage + '\n' + garbage.repeated(1000) + "\nSCREENSHOT=NO\r";
     // Over-long only through its blanks: ignored all the same.
     bytes += "SCREENSHOT=YES" + QByteArray(Config::MaxLineBytes, ' ');
@@ -191,6 +194,30 @@ void TestConfig::readFailureKeepsEarlierLines()
     const Config::ConfigValues values = Config::ReadConfig(device);
     QCOMPARE(values.ImagePath, QStringLiteral("/early/"));
     QCOMPARE(values.Screenshot, false);
+}
+
+void TestConfig::unreadableFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("conf.ini"));
+    QVERIFY(WriteFile(path, "IMAGE_PATH=/secret/\nSCREENSHOT=NO\n"));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    // Root reads every file; checking file access as an ordinary user takes its permission away.
+    const bool root = ::geteuid() == 0;
+    if (root)
+        ::setfsuid(65534);
+    {
+        Form1 window(path);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (root)
+            ::setfsuid(0);
+        QVERIFY(window.Settings().ImagePath.isEmpty());
+        QVERIFY(window.findChild<QPushButton *>(QStringLiteral("Command1"))->isVisible());
+    }
+    if (root)
+        ::setfsuid(0);
 }
 
 QTEST_MAIN(TestConfig)
