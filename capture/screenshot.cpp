@@ -32,7 +32,8 @@ QStringList ConverterArguments(const QString &bmpPath)
 {
     QStringList arguments =
         QStringLiteral("-out png -transpcolor 240 240 240 -colors 256 -quiet -D").split(u' ');
-    arguments << bmpPath;
+    // A relative path that starts with "-" would read as an option; "./" names the same file.
+    arguments << (bmpPath.startsWith(u'-') ? QStringLiteral("./") + bmpPath : bmpPath);
     return arguments;
 }
 

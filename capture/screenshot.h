@@ -18,7 +18,8 @@ namespace Capture {
 QString BmpPath(const QString &imagePath, QDate date);
 // Only the final ".bmp" becomes ".png": the folder may hold those letters too.
 QString PngPath(const QString &bmpPath);
-// The converter's arguments; the BMP path stays one argument whatever it holds.
+// The converter's arguments; the BMP path stays one argument whatever it holds, and never
+// passes for an option.
 QStringList ConverterArguments(const QString &bmpPath);
 // nconvert in the program's own folder, else on PATH; empty when there is none.
 QString FindConverter();

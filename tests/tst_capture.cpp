@@ -62,6 +62,8 @@ private slots:
     void init();
     void cleanup();
 
+    void paths_data();
+    void paths();
     void convertsWithStandIn();
     void noConverter();
     void pictureLeavesOutTheButton();
@@ -137,6 +139,45 @@ void TestCapture::PutConverterOnPath(bool standIn)
         qputenv("VARNOK_RECORD", QFile::encodeName(record_));
     }
     qputenv("PATH", QFile::encodeName(bin));
+}
+
+void TestCapture::paths_data()
+{
+    QTest::addColumn<QString>("imagePath");
+    QTest::addColumn<QString>("bmp");
+    QTest::addColumn<QString>("png");
+    QTest::addColumn<QString>("converted"); // the path as the converter receives it
+    QTest::newRow("folder") << "/shots/"
+                            << "/shots/varnok_11032014.bmp"
+                            << "/shots/varnok_11032014.png"
+                            << "/shots/varnok_11032014.bmp";
+    QTest::newRow("empty: the working directory") << ""
+                                                  << "varnok_11032014.bmp"
+                                                  << "varnok_11032014.png"
+                                                  << "varnok_11032014.bmp";
+    QTest::newRow("no trailing separator") << "/shots"
+                                           << "/shotsvarnok_11032014.bmp"
+                                           << "/shotsvarnok_11032014.png"
+                                           << "/shotsvarnok_11032014.bmp";
+    QTest::newRow("bmp in the folder") << "/bmp/BMP.bmp/"
+                                       << "/bmp/BMP.bmp/varnok_11032014.bmp"
+                                       << "/bmp/BMP.bmp/varnok_11032014.png"
+                                       << "/bmp/BMP.bmp/varnok_11032014.bmp";
+    QTest::newRow("relative, starting with -") << "-o x/"
+                                               << "-o x/varnok_11032014.bmp"
+                                               << "-o x/varnok_11032014.png"
+                                               << "./-o x/varnok_11032014.bmp";
+}
+
+void TestCapture::paths()
+{
+    QFETCH(QString, imagePath);
+    QFETCH(QString, bmp);
+    QFETCH(QString, png);
+    QFETCH(QString, converted);
+    QCOMPARE(Capture::BmpPath(imagePath, QDate(2014, 3, 11)), bmp);
+    QCOMPARE(Capture::PngPath(bmp), png);
+    QCOMPARE(Capture::ConverterArguments(bmp), ConverterOptions + QStringList{converted});
 }
 
 void TestCapture::convertsWithStandIn()
