@@ -57,13 +57,18 @@ char *CsvWriter::WriteNumber(char *out, double value)
 {
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
+    if (bits == 0) { // +0, the value of most channels
+        *out = '0';
+        return out + 1;
+    }
     // Open addressing with linear probing; the table is never filled beyond half.
     std::size_t slot = (bits * 0x9E3779B97F4A7C15ull) >> 51; // top 13 bits: 0..8191
     while (texts_[slot].length != 0 && texts_[slot].bits != bits)
         slot = (slot + 1) & (TextSlots - 1);
     NumberText &entry = texts_[slot];
     if (entry.length != 0) {
-        std::memcpy(out, entry.text, entry.length);
+        // A copy of fixed size is a few moves; out has room for any number.
+        std::memcpy(out, entry.text, sizeof entry.text);
         return out + entry.length;
     }
     const char *end = std::to_chars(out, out + NumberCapacity, value).ptr;

@@ -28,6 +28,7 @@ public:
 private:
     // The shortest text of a double takes at most 24 characters (-1.2345678901234567e-308).
     static constexpr std::size_t NumberCapacity = 24;
+    // Writes the text of value at out, which must have room for NumberCapacity characters.
     char *WriteNumber(char *out, double value);
 
     // The texts of the numbers written so far. A log repeats its values endlessly (a channel
