@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextDocument>
@@ -19,6 +20,21 @@ namespace {
 
 // Odd, so that the median is one of the edits.
 constexpr int EditCount = 41;
+
+// Counts the paint events of a widget, to show that "shown" includes a repaint of the box.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 double Median(std::vector<double> values)
 {
@@ -40,6 +56,8 @@ void Edit(benchmark::State &state, const QString &log)
     box->moveCursor(QTextCursor::End);
     QCoreApplication::processEvents();
     const int characters = box->document()->characterCount();
+    PaintCounter boxPaints;
+    box->viewport()->installEventFilter(&boxPaints);
 
     std::vector<double> handled; // seconds from the key press to the end of its handling
     std::vector<double> shown;   // ... and on until the window has painted the result
@@ -63,6 +81,7 @@ void Edit(benchmark::State &state, const QString &log)
         state.SkipWithError("the edits did not cancel out");
     state.counters["shown_ms"] = Median(shown) * 1e3;
     state.counters["frames"] = window.Store().FrameCount();
+    state.counters["box_paints"] = static_cast<double>(boxPaints.paints) / EditCount;
     state.SetBytesProcessed(LogBytes(log));
     state.counters["bytes"] = static_cast<double>(LogBytes(log));
 }
