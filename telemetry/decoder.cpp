@@ -156,20 +156,34 @@ const char16_t *LineCleaner::FeedToLineEnd(const char16_t *p, const char16_t *en
     return SkipToLineEnd(p, end);
 }
 
+// What the cleaner makes of each ASCII character: its upper case, or one of two marks.
+constexpr char16_t AsciiBlank = 0xFFFE;
+constexpr char16_t AsciiLineEnd = 0xFFFF;
+constexpr std::array<char16_t, 128> AsciiCleaned = [] {
+    std::array<char16_t, 128> cleaned{};
+    for (char16_t c = 0; c < 128; ++c)
+        cleaned[c] = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c;
+    cleaned[u' '] = AsciiBlank;
+    cleaned[u'\n'] = AsciiLineEnd;
+    cleaned[u'\r'] = AsciiLineEnd;
+    return cleaned;
+}();
+
 inline const char16_t *LineCleaner::FeedAscii(const char16_t *p, const char16_t *end)
 {
     // The length lives in a register here: this loop runs for almost every character.
     int length = length_;
     for (; p != end; ++p) {
-        const char16_t c = *p;
-        if (c >= 0x80 || c == u'\n' || c == u'\r')
+        if (*p >= AsciiCleaned.size())
             break;
-        const char16_t upper = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c;
+        const char16_t c = AsciiCleaned[*p];
+        if (c == AsciiLineEnd)
+            break;
         // Blanks are frequent and come at random: written, but not counted, they are overwritten
         // by the next character without a branch.
-        buffer_[length] = upper;
-        length += c != u' ';
-        if (upper == u'W')
+        buffer_[length] = c;
+        length += c != AsciiBlank;
+        if (c == u'W')
             length = RemoveCallSign(length);
         if (!CanBecomeFrame(length)) {
             hopeless_ = true;
