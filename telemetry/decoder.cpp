@@ -48,7 +48,8 @@ int FieldValue(char16_t first, char16_t second)
 
 bool IsLineEnd(char16_t c)
 {
-    return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029;
+    // Two tests for most characters: U+2028 and U+2029 differ only in their lowest bit.
+    return c <= u'\r' ? c == u'\n' || c == u'\r' : (c | 1) == 0x2029;
 }
 
 const char16_t *SkipToLineEnd(const char16_t *p, const char16_t *end)
