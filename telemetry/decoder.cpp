@@ -46,6 +46,19 @@ int FieldValue(char16_t first, char16_t second)
     return low < 0 ? high : high * 16 + low;
 }
 
+// What the cleaner makes of each ASCII character: its upper case, or one of two marks.
+constexpr char16_t AsciiBlank = 0xFFFE;
+constexpr char16_t AsciiLineEnd = 0xFFFF;
+constexpr std::array<char16_t, 128> AsciiCleaned = [] {
+    std::array<char16_t, 128> cleaned{};
+    for (char16_t c = 0; c < 128; ++c)
+        cleaned[c] = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c;
+    cleaned[u' '] = AsciiBlank;
+    cleaned[u'\n'] = AsciiLineEnd;
+    cleaned[u'\r'] = AsciiLineEnd;
+    return cleaned;
+}();
+
 bool IsLineEnd(char16_t c)
 {
     // Two tests for most characters: U+2028 and U+2029 differ only in their lowest bit.
@@ -156,19 +169,6 @@ const char16_t *LineCleaner::FeedToLineEnd(const char16_t *p, const char16_t *en
     }
     return SkipToLineEnd(p, end);
 }
-
-// What the cleaner makes of each ASCII character: its upper case, or one of two marks.
-constexpr char16_t AsciiBlank = 0xFFFE;
-constexpr char16_t AsciiLineEnd = 0xFFFF;
-constexpr std::array<char16_t, 128> AsciiCleaned = [] {
-    std::array<char16_t, 128> cleaned{};
-    for (char16_t c = 0; c < 128; ++c)
-        cleaned[c] = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c;
-    cleaned[u' '] = AsciiBlank;
-    cleaned[u'\n'] = AsciiLineEnd;
-    cleaned[u'\r'] = AsciiLineEnd;
-    return cleaned;
-}();
 
 inline const char16_t *LineCleaner::FeedAscii(const char16_t *p, const char16_t *end)
 {
