@@ -79,9 +79,11 @@ void SummaryReporter::Finalize()
     for (const char *kind : {"Usual", "FramesAtEnd"})
         PrintEdits(kind);
     PrintBatch();
-    std::printf(
-        "\nDecoder figures: median of 5 runs. Edits: median of 41, in the shown main window "
-        "(offscreen).\n");
+    std::printf("\nfloor: QStringView::indexOf(u'\\n') from line to line. every frame: scanner and "
+                "values over the whole\ntext, as the batch decoder does. window: the main window's "
+                "decoder, which stops once its 100\nslots are full. Decoder figures: median of 5 "
+                "runs. Edits: median of 41; handled: key press to the\nend of the change handling; "
+                "painted: until the window has painted it (offscreen platform).\n");
 }
 
 void SummaryReporter::PrintDecoder(const char *kind) const
