@@ -8,22 +8,25 @@ namespace Batch {
 
 namespace {
 
-void AppendField(QByteArray &out, QStringView text)
+constexpr qsizetype PlainFieldCapacity = 64;
+
+// Writes text as it is when it is short plain ASCII, as a frame nearly always is; returns the end
+// of what it wrote, or nullptr when the text needs the general way.
+char *WritePlainField(char *out, QStringView text)
 {
-    // A frame is nearly always plain ASCII, which goes out as it is.
-    char plain[64];
-    std::size_t length = 0;
+    if (text.size() > PlainFieldCapacity)
+        return nullptr;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (length == sizeof plain || u >= 0x80 || u == u',' || u == u'"' || u == u'\n' ||
-            u == u'\r')
-            break;
-        plain[length++] = static_cast<char>(u);
+        if (u >= 0x80 || u == u',' || u == u'"' || u == u'\n' || u == u'\r')
+            return nullptr;
+        *out++ = static_cast<char>(u);
     }
-    if (length == static_cast<std::size_t>(text.size())) {
-        out.append(plain, static_cast<qsizetype>(length));
-        return;
-    }
+    return out;
+}
+
+void AppendField(QByteArray &out, QStringView text)
+{
     const QByteArray utf8 = text.toUtf8();
     const bool quote =
         utf8.contains(',') || utf8.contains('"') || utf8.contains('\n') || utf8.contains('\r');
@@ -85,12 +88,17 @@ char *CsvWriter::WriteNumber(char *out, double value)
 void CsvWriter::AppendRow(QByteArray &out, std::int64_t frame, QStringView raw,
                           const std::array<double, Telemetry::ChannelCount> &values)
 {
-    char row[(NumberCapacity + 1) * (Telemetry::ChannelCount + 1) + 1];
+    // The whole row goes out in one piece, unless its raw field needs quoting or UTF-8.
+    char row[PlainFieldCapacity + (NumberCapacity + 1) * (Telemetry::ChannelCount + 1) + 2];
     char *p = std::to_chars(row, row + NumberCapacity, frame).ptr;
     *p++ = ',';
-    out.append(row, p - row);
-    AppendField(out, raw);
-    p = row;
+    if (char *fieldEnd = WritePlainField(p, raw)) {
+        p = fieldEnd;
+    } else {
+        out.append(row, p - row);
+        AppendField(out, raw);
+        p = row;
+    }
     for (const double value : values) {
         *p++ = ',';
         p = WriteNumber(p, value);
