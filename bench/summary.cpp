@@ -25,8 +25,9 @@ std::string Lines(int lines)
 void PrintRow(const char *what, const char *kind, const std::string &lines, double bytes,
               double seconds, const std::string &ratio)
 {
-    std::printf("%-30s %-13s %9s %7.2f %10.3f %7.0f  %s\n", what, LogName(kind), lines.c_str(),
-                bytes / 1e6, seconds * 1e3, bytes / 1e6 / seconds, ratio.c_str());
+    std::printf("%-30s %-13s %9s %7.2f %10.3f %7.0f%s%s\n", what, LogName(kind), lines.c_str(),
+                bytes / 1e6, seconds * 1e3, bytes / 1e6 / seconds, ratio.empty() ? "" : "  ",
+                ratio.c_str());
 }
 
 std::string Ratio(double value, const char *against)
