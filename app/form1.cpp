@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextDocument>
 
 namespace {
 
@@ -201,7 +202,10 @@ void Form1::InitChannels()
 
 void Form1::DecodeFrames()
 {
-    const int frameCount = Telemetry::DecodeFrames(Text8->toPlainText(), Frames);
+    // The raw text spares toPlainText()'s pass that turns paragraph and line separators into LF
+    // and no-break spaces into blanks: the decoder reads those as line ends and blanks itself.
+    // (Frame marks, which toPlainText() would turn into LF too, never occur in a plain text box.)
+    const int frameCount = Telemetry::DecodeFrames(Text8->document()->toRawText(), Frames);
     HScroll1->setEnabled(true);
     Text2->setText(Telemetry::FormatFrameCounter(HScroll1->value(), frameCount));
     SetScrollMaximum(frameCount); // may run HScroll1Change nested, with the count already final

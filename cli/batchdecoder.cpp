@@ -36,7 +36,7 @@ bool Flush(QByteArray &pending, std::FILE *out)
         return true;
     const bool ok = std::fwrite(pending.constData(), 1, static_cast<std::size_t>(pending.size()),
                                 out) == static_cast<std::size_t>(pending.size());
-    pending.clear();
+    pending.resize(0); // keeps the buffer for the next rows
     return ok;
 }
 
@@ -48,13 +48,14 @@ DecodeResult DecodeStream(std::FILE *in, std::FILE *out)
     Utf8Decoder decoder;
     Telemetry::FrameScanner scanner;
     std::array<double, Telemetry::ChannelCount> values{};
+    CsvWriter csv;
     QByteArray pending = CsvHeader();
     pending.reserve(static_cast<qsizetype>(ChunkBytes));
     bool writeFailed = false;
 
     const auto onFrame = [&](QStringView cleaned) {
         Telemetry::DecodeValues(cleaned, values);
-        AppendCsvRow(pending, ++result.frames, cleaned, values);
+        csv.AppendRow(pending, ++result.frames, cleaned, values);
         if (pending.size() >= static_cast<qsizetype>(ChunkBytes) && !Flush(pending, out)) {
             writeFailed = true;
             return false;
@@ -62,13 +63,15 @@ DecodeResult DecodeStream(std::FILE *in, std::FILE *out)
         return true;
     };
 
+    // Both buffers are made once: a fresh one per chunk would cost as much as decoding it.
     std::vector<char> buffer(ChunkBytes);
+    std::vector<QChar> text(static_cast<std::size_t>(decoder.requiredSpace(ChunkBytes)));
     while (true) {
         const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
         if (got > 0) {
-            const QString text =
-                decoder.decode(QByteArrayView(buffer.data(), static_cast<qsizetype>(got)));
-            if (!scanner.Feed(text, onFrame))
+            const QChar *end = decoder.appendToBuffer(
+                text.data(), QByteArrayView(buffer.data(), static_cast<qsizetype>(got)));
+            if (!scanner.Feed(QStringView(text.data(), end), onFrame))
                 break;
         }
         if (got < buffer.size()) {

@@ -2,7 +2,9 @@
 #include "telemetry/decoder.h"
 
 #include <QChar>
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace Telemetry {
 
@@ -11,16 +13,63 @@ namespace {
 constexpr char16_t CallSign[] = u"QK2TPW";
 constexpr int CallSignLength = 6;
 
-int HexDigit(QChar c)
+// Digit values of ASCII, -1 for what is no hex digit: a lookup, as the digits of a field are
+// letters and numbers at random.
+constexpr std::array<std::int8_t, 128> HexDigits = [] {
+    std::array<std::int8_t, 128> digits{};
+    for (int c = 0; c < 128; ++c) {
+        digits[c] = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                           : -1;
+    }
+    return digits;
+}();
+
+int HexDigit(char16_t u)
 {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
+    return u < HexDigits.size() ? HexDigits[u] : -1;
+}
+
+bool IsAsciiLetter(char16_t c, char16_t upper)
+{
+    return c == upper || c == upper + (u'a' - u'A');
+}
+
+// HexToLong of a two-character field, without the prefix test: "0X" and "&H" give 0 either way.
+int FieldValue(char16_t first, char16_t second)
+{
+    const int high = HexDigit(first);
+    if (high < 0)
+        return 0;
+    const int low = HexDigit(second);
+    return low < 0 ? high : high * 16 + low;
+}
+
+// What the cleaner makes of each ASCII character: its upper case, or one of two marks.
+constexpr char16_t AsciiBlank = 0xFFFE;
+constexpr char16_t AsciiLineEnd = 0xFFFF;
+constexpr std::array<char16_t, 128> AsciiCleaned = [] {
+    std::array<char16_t, 128> cleaned{};
+    for (char16_t c = 0; c < 128; ++c)
+        cleaned[c] = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c;
+    cleaned[u' '] = AsciiBlank;
+    cleaned[u'\n'] = AsciiLineEnd;
+    cleaned[u'\r'] = AsciiLineEnd;
+    return cleaned;
+}();
+
+bool IsLineEnd(char16_t c)
+{
+    // Two tests for most characters: U+2028 and U+2029 differ only in their lowest bit.
+    return c <= u'\r' ? c == u'\n' || c == u'\r' : (c | 1) == 0x2029;
+}
+
+const char16_t *SkipToLineEnd(const char16_t *p, const char16_t *end)
+{
+    while (p != end && !IsLineEnd(*p))
+        ++p;
+    return p;
 }
 
 } // namespace
@@ -29,14 +78,15 @@ std::int32_t HexToLong(QStringView text)
 {
     QStringView digits = text;
     if (text.size() >= 2) {
-        const QChar first = text[0].toUpper();
-        const QChar second = text[1].toUpper();
-        if ((first == u'0' && second == u'X') || (first == u'&' && second == u'H'))
+        const char16_t first = text[0].unicode();
+        const char16_t second = text[1].unicode();
+        if ((first == u'0' && IsAsciiLetter(second, u'X')) ||
+            (first == u'&' && IsAsciiLetter(second, u'H')))
             digits = text.mid(2);
     }
     std::int64_t value = 0;
     for (const QChar c : digits) {
-        const int digit = HexDigit(c);
+        const int digit = HexDigit(c.unicode());
         if (digit < 0)
             break;
         value = value * 16 + digit;
@@ -48,29 +98,46 @@ std::int32_t HexToLong(QStringView text)
 
 void DecodeValues(QStringView cleaned, std::array<double, ChannelCount> &values)
 {
+    // A position past the text reads as a character that is no digit, as a shorter field would.
+    const auto at = [cleaned](int position) {
+        return position < cleaned.size() ? cleaned[position].unicode() : char16_t(0);
+    };
     for (std::size_t n = 0; n < Channels.size(); ++n) {
         const ChannelInfo &channel = Channels[n];
         if (channel.source == 0) {
             values[n] = 0.0;
             continue;
         }
-        const double field = HexToLong(cleaned.mid(channel.source - 1, 2));
+        const double field = FieldValue(at(channel.source - 1), at(channel.source));
         values[n] = (field * channel.factor) * channel.postFactor;
     }
 }
 
-void LineCleaner::Append(char16_t c)
+inline int LineCleaner::RemoveCallSign(int length)
 {
-    buffer_[length_++] = c;
-    if (c == u'W' && length_ - CallSignLength >= matchFloor_) {
-        const char16_t *start = buffer_ + length_ - CallSignLength;
+    if (length - CallSignLength >= matchFloor_) {
+        const char16_t *start = buffer_ + length - CallSignLength;
         if (std::equal(start, start + CallSignLength, CallSign)) {
-            length_ -= CallSignLength;
-            matchFloor_ = length_;
+            length -= CallSignLength;
+            matchFloor_ = length;
         }
     }
-    if (length_ > HoldLimit)
-        overflow_ = true;
+    return length;
+}
+
+inline bool LineCleaner::CanBecomeFrame(int length) const
+{
+    return length <= HoldLimit &&
+           (length != MarkFixedLength || (buffer_[0] == u'M' && buffer_[1] == u'3'));
+}
+
+inline void LineCleaner::Append(char16_t c)
+{
+    buffer_[length_++] = c;
+    if (c == u'W')
+        length_ = RemoveCallSign(length_);
+    if (!CanBecomeFrame(length_))
+        hopeless_ = true;
 }
 
 void LineCleaner::AppendUpper(char32_t c)
@@ -78,61 +145,82 @@ void LineCleaner::AppendUpper(char32_t c)
     const char32_t upper = QChar::toUpper(c);
     if (QChar::requiresSurrogates(upper)) {
         Append(QChar::highSurrogate(upper));
-        if (!overflow_)
+        if (!hopeless_)
             Append(QChar::lowSurrogate(upper));
     } else {
         Append(static_cast<char16_t>(upper));
     }
 }
 
-void LineCleaner::Feed(QStringView piece)
+const char16_t *LineCleaner::FeedToLineEnd(const char16_t *p, const char16_t *end)
 {
-    for (const char16_t *p = piece.utf16(), *end = p + piece.size(); p != end && !overflow_; ++p) {
-        const char16_t c = *p;
-        if (c < 0x80) {
-            if (pendingHigh_) {
-                Append(pendingHigh_);
-                pendingHigh_ = 0;
-                if (overflow_)
-                    break;
-            }
-            if (c == u' ')
-                continue;
-            Append(c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c);
-            continue;
-        }
-        if (QChar::isHighSurrogate(c)) {
-            if (pendingHigh_)
-                Append(pendingHigh_);
-            pendingHigh_ = c;
-            continue;
-        }
-        if (QChar::isLowSurrogate(c) && pendingHigh_) {
-            const char32_t pair = QChar::surrogateToUcs4(pendingHigh_, c);
-            pendingHigh_ = 0;
-            AppendUpper(pair);
-            continue;
-        }
-        if (pendingHigh_) {
-            Append(pendingHigh_);
-            pendingHigh_ = 0;
-            if (overflow_)
-                break;
-        }
-        // A no-break space reads as a blank in the input box's text, so it is one here too.
-        if (c == 0x00A0)
-            continue;
-        AppendUpper(c);
+    if (pendingHigh_ && p != end) {
+        const char16_t high = std::exchange(pendingHigh_, char16_t(0));
+        if (QChar::isLowSurrogate(*p))
+            AppendUpper(QChar::surrogateToUcs4(high, *p++));
+        else
+            Append(high);
     }
+    while (p != end && !hopeless_) {
+        p = FeedAscii(p, end);
+        if (p == end || hopeless_ || IsLineEnd(*p))
+            break;
+        p = FeedOther(p, end);
+    }
+    return SkipToLineEnd(p, end);
+}
+
+inline const char16_t *LineCleaner::FeedAscii(const char16_t *p, const char16_t *end)
+{
+    // The length lives in a register here: this loop runs for almost every character.
+    int length = length_;
+    for (; p != end; ++p) {
+        if (*p >= AsciiCleaned.size())
+            break;
+        const char16_t c = AsciiCleaned[*p];
+        if (c == AsciiLineEnd)
+            break;
+        // Blanks are frequent and come at random: written, but not counted, they are overwritten
+        // by the next character without a branch.
+        buffer_[length] = c;
+        length += c != AsciiBlank;
+        if (c == u'W')
+            length = RemoveCallSign(length);
+        if (!CanBecomeFrame(length)) {
+            hopeless_ = true;
+            ++p;
+            break;
+        }
+    }
+    length_ = length;
+    return p;
+}
+
+const char16_t *LineCleaner::FeedOther(const char16_t *p, const char16_t *end)
+{
+    const char16_t c = *p++;
+    if (QChar::isHighSurrogate(c)) {
+        if (p == end)
+            pendingHigh_ = c; // its partner may open the next piece
+        else if (QChar::isLowSurrogate(*p))
+            AppendUpper(QChar::surrogateToUcs4(c, *p++));
+        else
+            Append(c);
+        return p;
+    }
+    // A no-break space reads as a blank in the input box's text, so it is one here too.
+    if (c != 0x00A0)
+        AppendUpper(c);
+    return p;
 }
 
 bool LineCleaner::Finish()
 {
-    if (pendingHigh_ && !overflow_) {
+    if (pendingHigh_ && !hopeless_) {
         Append(pendingHigh_);
         pendingHigh_ = 0;
     }
-    if (overflow_ || length_ != FrameLength)
+    if (hopeless_ || length_ != FrameLength)
         return false;
     return buffer_[0] == u'M' && buffer_[1] == u'3' && buffer_[10] == u'M' && buffer_[11] == u'5';
 }

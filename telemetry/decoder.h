@@ -22,29 +22,47 @@ void DecodeValues(QStringView cleaned, std::array<double, ChannelCount> &values)
 
 // Cleans one CW line a piece at a time: upper case, blanks and the beacon's call sign removed.
 // Keeps no more of the line than could still become a frame, so a line of any length costs
-// no memory.
+// no memory, and once a line cannot become a frame only its end is looked for.
 class LineCleaner
 {
 public:
-    void Reset() { *this = LineCleaner(); }
-    void Feed(QStringView piece);
+    void Reset()
+    {
+        length_ = 0;
+        matchFloor_ = 0;
+        hopeless_ = false;
+        pendingHigh_ = 0;
+    }
+    // Cleans the characters from p on and stops at the first line end (CR, LF, U+2028, U+2029),
+    // which it returns, or at end. One pass: each character is looked at once.
+    const char16_t *FeedToLineEnd(const char16_t *p, const char16_t *end);
     // Ends the line; true when the cleaned line is a frame, which Cleaned() then holds.
     bool Finish();
     QStringView Cleaned() const { return QStringView(buffer_, length_); }
 
 private:
+    // When the first `length` characters held end with the call sign, removes it; returns the
+    // new length.
+    int RemoveCallSign(int length);
+    bool CanBecomeFrame(int length) const;
     void Append(char16_t c);
     void AppendUpper(char32_t c);
+    // The common case, kept free of calls: ASCII characters up to a line end or anything else.
+    const char16_t *FeedAscii(const char16_t *p, const char16_t *end);
+    // One character outside ASCII (a surrogate pair counts as one): returns what follows it.
+    const char16_t *FeedOther(const char16_t *p, const char16_t *end);
 
-    // A removal of the call sign takes at most five characters already held, so a line held
-    // longer than this can no longer shrink to a frame.
+    // A removal of the call sign takes the new character and at most five held before it. So a
+    // line held longer than this can no longer shrink to a frame, and once this many characters
+    // are held the first two stay as they are and must be the mark M3.
     static constexpr int HoldLimit = FrameLength + 5;
+    static constexpr int MarkFixedLength = 2 + 5;
 
     char16_t buffer_[HoldLimit + 2] = {};
     int length_ = 0;
     int matchFloor_ = 0; // a call sign must start here or later: removal is one left-to-right pass
-    bool overflow_ = false;
-    char16_t pendingHigh_ = 0; // high surrogate waiting for its partner, possibly in the next piece
+    bool hopeless_ = false;    // the line can no longer become a frame
+    char16_t pendingHigh_ = 0; // high surrogate that ended the last piece: its partner may follow
 };
 
 // Cuts text into CW lines and reports each frame. The text may arrive in pieces of any size; a
@@ -67,13 +85,6 @@ int DecodeFrames(QStringView text, FrameStore &Frames);
 
 // --- implementation of the scanner's templates ---
 
-namespace Detail {
-inline bool IsLineEnd(char16_t c)
-{
-    return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029;
-}
-} // namespace Detail
-
 template <typename OnFrame> bool FrameScanner::Feed(QStringView text, OnFrame &&onFrame)
 {
     const char16_t *p = text.utf16();
@@ -86,13 +97,9 @@ template <typename OnFrame> bool FrameScanner::Feed(QStringView text, OnFrame &&
                 continue;
             }
         }
-        const char16_t *stop = p;
-        while (stop != end && !Detail::IsLineEnd(*stop))
-            ++stop;
-        if (stop != p) {
-            line_.Feed(QStringView(p, stop - p));
+        const char16_t *stop = line_.FeedToLineEnd(p, end);
+        if (stop != p)
             lineOpen_ = true;
-        }
         if (stop == end)
             break;
         afterCr_ = *stop == u'\r';

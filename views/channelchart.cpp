@@ -89,6 +89,15 @@ void ChannelChart::Load(const Telemetry::FrameStore &Frames, int channel)
             break; // the store has no such slot: keep what was loaded so far
         points.append(QPointF(frame, slot->Value[static_cast<std::size_t>(channel)]));
     }
+    // An edit of the text mostly leaves the frames as they were; the chart then has nothing to
+    // redo, and laying out its series and axes again is most of the time an edit takes.
+    // (QPointF's own == is fuzzy; the chart must show every value at full precision.)
+    const QList<QPointF> shown = series_->points();
+    const auto same = [](const QPointF &a, const QPointF &b) {
+        return a.x() == b.x() && a.y() == b.y();
+    };
+    if (std::equal(points.cbegin(), points.cend(), shown.cbegin(), shown.cend(), same))
+        return;
     series_->replace(points);
     markers_->replace(points);
     FitAxes(points);

@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "bench/summary.h"
+
+#include "bench/benchmarks.h"
+
+#include <cstdio>
+
+namespace Bench {
+
+namespace {
+
+const char *LogName(const char *kind)
+{
+    return std::string(kind) == "Usual" ? "usual" : "frames at end";
+}
+
+std::string Lines(int lines)
+{
+    std::string text = std::to_string(lines);
+    for (int at = static_cast<int>(text.size()) - 3; at > 0; at -= 3)
+        text.insert(static_cast<std::size_t>(at), ",");
+    return text;
+}
+
+void PrintRow(const char *what, const char *kind, const std::string &lines, double bytes,
+              double seconds, const std::string &ratio)
+{
+    std::printf("%-30s %-13s %9s %7.2f %10.3f %7.0f%s%s\n", what, LogName(kind), lines.c_str(),
+                bytes / 1e6, seconds * 1e3, bytes / 1e6 / seconds, ratio.empty() ? "" : "  ",
+                ratio.c_str());
+}
+
+std::string Ratio(double value, const char *against)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%5.2f x %s", value, against);
+    return text;
+}
+
+} // namespace
+
+SummaryReporter::SummaryReporter(std::optional<BatchFigures> batch)
+    : ConsoleReporter(OO_Tabular), batch_(batch)
+{
+}
+
+void SummaryReporter::ReportRuns(const std::vector<Run> &runs)
+{
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run &run : runs) {
+        if (run.error_occurred)
+            continue;
+        if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+            continue;
+        Result &result = results_[run.run_name.function_name];
+        result.seconds =
+            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        const auto counter = [&run](const char *name) {
+            const auto found = run.counters.find(name);
+            return found == run.counters.end() ? 0.0 : found->second.value;
+        };
+        result.bytes = counter("bytes");
+        result.shownSeconds = counter("shown_ms") / 1e3;
+    }
+}
+
+const SummaryReporter::Result *SummaryReporter::Find(const std::string &name) const
+{
+    const auto found = results_.find(name);
+    return found == results_.end() ? nullptr : &found->second;
+}
+
+void SummaryReporter::Finalize()
+{
+    ConsoleReporter::Finalize();
+    std::printf("\n%-30s %-13s %9s %7s %10s %7s  %s\n", "measure", "log", "lines", "MB", "time ms",
+                "MB/s", "ratio");
+    for (const char *kind : {"Usual", "FramesAtEnd"})
+        PrintDecoder(kind);
+    for (const char *kind : {"Usual", "FramesAtEnd"})
+        PrintEdits(kind);
+    PrintBatch();
+    std::printf("\nfloor: QStringView::indexOf(u'\\n') from line to line. every frame: scanner and "
+                "values over the whole\ntext, as the batch decoder does. window: the main window's "
+                "decoder, which stops once its 100\nslots are full. Decoder figures: median of 5 "
+                "runs. Edits: median of 41; handled: key press to the\nend of the change handling; "
+                "painted: until the window has painted it (offscreen platform).\n");
+}
+
+void SummaryReporter::PrintDecoder(const char *kind) const
+{
+    for (const int lines : DecoderSizes) {
+        const std::string suffix = std::string(kind) + '/' + std::to_string(lines);
+        const Result *floor = Find("LineEnds/" + suffix);
+        const auto versusFloor = [floor](const Result &result) {
+            return floor ? Ratio(result.seconds / floor->seconds, "floor") : std::string();
+        };
+        if (floor)
+            PrintRow("line ends only (floor)", kind, Lines(lines), floor->bytes, floor->seconds,
+                     "");
+        if (const Result *full = Find("FullText/" + suffix))
+            PrintRow("decoder, every frame", kind, Lines(lines), full->bytes, full->seconds,
+                     versusFloor(*full));
+        if (const Result *window = Find("Window/" + suffix))
+            PrintRow("decoder, window (100 frames)", kind, Lines(lines), window->bytes,
+                     window->seconds, versusFloor(*window));
+    }
+}
+
+void SummaryReporter::PrintEdits(const char *kind) const
+{
+    const Result *previous = nullptr;
+    int previousLines = 0;
+    for (const int lines : EditSizes) {
+        const Result *edit = Find(std::string("Edit/") + kind + '/' + std::to_string(lines));
+        if (!edit)
+            continue;
+        std::string growth;
+        if (previous) {
+            char against[48];
+            std::snprintf(against, sizeof against, "the edit at %s lines",
+                          Lines(previousLines).c_str());
+            growth = Ratio(edit->seconds / previous->seconds, against);
+        }
+        PrintRow("edit of Text8, handled", kind, Lines(lines), edit->bytes, edit->seconds, growth);
+        PrintRow("edit of Text8, painted", kind, Lines(lines), edit->bytes, edit->shownSeconds, "");
+        previous = edit;
+        previousLines = lines;
+    }
+}
+
+void SummaryReporter::PrintBatch() const
+{
+    if (!batch_)
+        return;
+    char peak[48];
+    std::snprintf(peak, sizeof peak, "peak RSS %.1f MB", batch_->peakKiB * 1024 / 1e6);
+    PrintRow("batch varnok-decode, process", "Usual", "-", batch_->bytes, batch_->seconds, peak);
+    const double perByte = batch_->seconds / batch_->bytes;
+    const auto compare = [this, perByte](const char *name, const char *against) {
+        if (const Result *result = Find(name)) {
+            std::printf("%-30s %s\n", "",
+                        Ratio(perByte / (result->seconds / result->bytes), against).c_str());
+        }
+    };
+    compare("Window/FramesAtEnd/1000000",
+            "time per byte of the window decoder (frames at end, 1,000,000)");
+    compare("FullText/Usual/1000000",
+            "time per byte of the decoder, every frame (usual, 1,000,000)");
+    compare("Edit/FramesAtEnd/100000", "time per byte of an edit (frames at end, 100,000)");
+}
+
+} // namespace Bench

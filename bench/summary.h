@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The one table that bench/run shows: every figure and the ratios the goals are stated in.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace Bench {
+
+// The batch decoder as a whole process, measured outside (time, peak memory) by bench/run.
+struct BatchFigures
+{
+    double seconds = 0;
+    double bytes = 0;
+    double peakKiB = 0;
+};
+
+// Shows every run as Google Benchmark does, keeps the figures, and prints the table at the end.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    explicit SummaryReporter(std::optional<BatchFigures> batch);
+
+    void ReportRuns(const std::vector<Run> &runs) override;
+    void Finalize() override;
+
+private:
+    struct Result
+    {
+        double seconds = 0; // per iteration; the median when the benchmark was repeated
+        double bytes = 0;   // of the log it read
+        double shownSeconds = 0;
+    };
+
+    const Result *Find(const std::string &name) const;
+    void PrintDecoder(const char *kind) const;
+    void PrintEdits(const char *kind) const;
+    void PrintBatch() const;
+
+    std::optional<BatchFigures> batch_;
+    std::map<std::string, Result> results_;
+};
+
+} // namespace Bench
