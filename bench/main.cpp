@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // varnok-bench: runs the benchmarks, then prints one summary table with the ratios that matter.
-//   --batch=SECONDS:BYTES:PEAK_KIB  adds the batch decoder's whole-process figures to the table
+//   --batch=KIND:SECONDS:BYTES:PEAK_KIB  adds the batch decoder's whole-process figures on a log of
+//                                        KIND (Usual or FramesAtEnd) to the table; may repeat
 // Every option of Google Benchmark works as usual (--benchmark_filter=Edit, ...).
 #include "bench/benchmarks.h"
 #include "bench/summary.h"
@@ -10,13 +11,21 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace {
 
 std::optional<Bench::BatchFigures> ParseBatch(const char *text)
 {
+    const char *colon = std::strchr(text, ':');
+    if (!colon)
+        return std::nullopt;
     Bench::BatchFigures figures;
-    if (std::sscanf(text, "%lf:%lf:%lf", &figures.seconds, &figures.bytes, &figures.peakKiB) != 3)
+    figures.kind.assign(text, colon);
+    if (figures.kind != "Usual" && figures.kind != "FramesAtEnd")
+        return std::nullopt;
+    if (std::sscanf(colon + 1, "%lf:%lf:%lf", &figures.seconds, &figures.bytes, &figures.peakKiB) !=
+        3)
         return std::nullopt;
     return figures;
 }
@@ -29,15 +38,18 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    std::optional<Bench::BatchFigures> batch;
+    std::vector<Bench::BatchFigures> batches;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--batch=", 8) == 0) {
-            batch = ParseBatch(argv[i] + 8);
+            const auto batch = ParseBatch(argv[i] + 8);
             if (!batch) {
-                std::fprintf(stderr, "varnok-bench: --batch wants SECONDS:BYTES:PEAK_KIB\n");
+                std::fprintf(
+                    stderr,
+                    "varnok-bench: --batch wants Usual|FramesAtEnd:SECONDS:BYTES:PEAK_KIB\n");
                 return 2;
             }
+            batches.push_back(*batch);
             continue;
         }
         argv[kept++] = argv[i];
@@ -52,7 +64,7 @@ int main(int argc, char *argv[])
     Bench::LogCache logs;
     Bench::RegisterDecoderBenchmarks(logs);
     Bench::RegisterEditBenchmarks(logs);
-    Bench::SummaryReporter reporter(batch);
+    Bench::SummaryReporter reporter(std::move(batches));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -39,8 +39,8 @@ std::string Ratio(double value, const char *against)
 
 } // namespace
 
-SummaryReporter::SummaryReporter(std::optional<BatchFigures> batch)
-    : ConsoleReporter(OO_Tabular), batch_(batch)
+SummaryReporter::SummaryReporter(std::vector<BatchFigures> batches)
+    : ConsoleReporter(OO_Tabular), batches_(std::move(batches))
 {
 }
 
@@ -131,23 +131,28 @@ void SummaryReporter::PrintEdits(const char *kind) const
 
 void SummaryReporter::PrintBatch() const
 {
-    if (!batch_)
-        return;
-    char peak[48];
-    std::snprintf(peak, sizeof peak, "peak RSS %.1f MB", batch_->peakKiB * 1024 / 1e6);
-    PrintRow("batch varnok-decode, process", "Usual", "-", batch_->bytes, batch_->seconds, peak);
-    const double perByte = batch_->seconds / batch_->bytes;
-    const auto compare = [this, perByte](const char *name, const char *against) {
-        if (const Result *result = Find(name)) {
-            std::printf("%-30s %s\n", "",
-                        Ratio(perByte / (result->seconds / result->bytes), against).c_str());
+    for (const BatchFigures &batch : batches_) {
+        char peak[48];
+        std::snprintf(peak, sizeof peak, "peak RSS %.1f MB", batch.peakKiB * 1024 / 1e6);
+        PrintRow("batch varnok-decode, process", batch.kind.c_str(), "-", batch.bytes,
+                 batch.seconds, peak);
+        const double perByte = batch.seconds / batch.bytes;
+        const auto compare = [this, perByte](const std::string &name, const char *against) {
+            if (const Result *result = Find(name)) {
+                std::printf("%-30s %s\n", "",
+                            Ratio(perByte / (result->seconds / result->bytes), against).c_str());
+            }
+        };
+        // Like against like: the same kind of log, so that both decode the same share of frames.
+        if (batch.kind == "FramesAtEnd") {
+            compare("Window/FramesAtEnd/1000000",
+                    "time per byte of the window decoder (frames at end, 1,000,000)");
+            compare("Edit/FramesAtEnd/100000", "time per byte of an edit (frames at end, 100,000)");
+        } else {
+            compare("FullText/Usual/1000000",
+                    "time per byte of the decoder, every frame (usual, 1,000,000)");
         }
-    };
-    compare("Window/FramesAtEnd/1000000",
-            "time per byte of the window decoder (frames at end, 1,000,000)");
-    compare("FullText/Usual/1000000",
-            "time per byte of the decoder, every frame (usual, 1,000,000)");
-    compare("Edit/FramesAtEnd/100000", "time per byte of an edit (frames at end, 100,000)");
+    }
 }
 
 } // namespace Bench

@@ -4,14 +4,15 @@
 
 #include <benchmark/benchmark.h>
 #include <map>
-#include <optional>
 #include <string>
+#include <vector>
 
 namespace Bench {
 
 // The batch decoder as a whole process, measured outside (time, peak memory) by bench/run.
 struct BatchFigures
 {
+    std::string kind; // the log it read: "Usual" or "FramesAtEnd"
     double seconds = 0;
     double bytes = 0;
     double peakKiB = 0;
@@ -21,7 +22,7 @@ struct BatchFigures
 class SummaryReporter : public benchmark::ConsoleReporter
 {
 public:
-    explicit SummaryReporter(std::optional<BatchFigures> batch);
+    explicit SummaryReporter(std::vector<BatchFigures> batches);
 
     void ReportRuns(const std::vector<Run> &runs) override;
     void Finalize() override;
@@ -39,7 +40,7 @@ private:
     void PrintEdits(const char *kind) const;
     void PrintBatch() const;
 
-    std::optional<BatchFigures> batch_;
+    std::vector<BatchFigures> batches_;
     std::map<std::string, Result> results_;
 };
 
