@@ -102,6 +102,7 @@ void Form1::CreateControls()
     // are shorter than the box is wide.
     Text8->setWordWrapMode(QTextOption::WrapAnywhere);
     SetColours(Text8, QColor(240, 240, 240), palette().color(QPalette::Text));
+    Text8->setAccessibleName(QStringLiteral("CW lines"));
 
     Frame2 = Place(new QGroupBox(QStringLiteral("Telemetry"), client), "Frame2", Layout::Frame2);
     Frame2->setFont(Fonts::Sans(8.25, true));
@@ -122,6 +123,9 @@ void Form1::CreateControls()
         value->setReadOnly(true);
         // The boxes are narrow for "7573.50": give the digits the line edit's inner margin.
         value->setTextMargins(-1, 0, -1, 0);
+        // For screen readers: the box's caption stands in a separate control.
+        value->setAccessibleName(QString::fromLatin1(Telemetry::Channels[index].caption).trimmed() +
+                                 QStringLiteral(" value"));
         Text1[index] = value;
 
         auto *unit = new QLabel(Frame2);
@@ -133,20 +137,24 @@ void Form1::CreateControls()
     Frame1 = Place(new QGroupBox(client), "Frame1", Layout::Frame1);
     MSChart1 = Place(new Views::ChannelChart(Frame1), "MSChart1", Layout::MSChart1);
     MSChart1->setToolTip(QStringLiteral("graphical value"));
+    MSChart1->setAccessibleName(QStringLiteral("Channel history"));
 
     Command1 = Place(new QPushButton(QStringLiteral("S"), client), "Command1", Layout::Command1);
     Command1->setFont(small);
+    Command1->setAccessibleName(QStringLiteral("Screenshot"));
 
     Text7 = Place(new QLineEdit(client), "Text7", Layout::Text7);
     Text7->setFont(small);
     Text7->setFrame(false);
     SetColours(Text7, buttonFace, QColor(128, 128, 128));
+    Text7->setAccessibleName(QStringLiteral("Status"));
 
     Text2 = Place(new QLineEdit(client), "Text2", Layout::Text2);
     Text2->setFont(small);
     Text2->setFrame(false);
     Text2->setReadOnly(true);
     SetColours(Text2, buttonFace, palette().color(QPalette::WindowText));
+    Text2->setAccessibleName(QStringLiteral("Frame counter"));
 
     HScroll1 = Place(new QScrollBar(Qt::Horizontal, client), "HScroll1", Layout::HScroll1);
     HScroll1->setRange(1, 1);
@@ -156,6 +164,7 @@ void Form1::CreateControls()
     // A dragged thumb reports its frame once, when it is released.
     HScroll1->setTracking(false);
     HScroll1->setEnabled(false);
+    HScroll1->setAccessibleName(QStringLiteral("Frame"));
 
     Text8->setFocus(); // the operator's first move is a paste
     connect(Command1, &QPushButton::clicked, this, &Form1::TakeScreenshot);

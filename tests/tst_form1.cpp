@@ -167,6 +167,9 @@ void TestForm1::startUpState()
     QCOMPARE(Child<QGroupBox>(QStringLiteral("Frame2"))->title(), QStringLiteral("Telemetry"));
     QCOMPARE(MSChart1()->toolTip(), QStringLiteral("graphical value"));
     QCOMPARE(window_->Store().FrameCount(), 0);
+    // Screen readers name each value box by its channel.
+    QCOMPARE(Text1(0)->accessibleName(), QStringLiteral("Sat Time value"));
+    QCOMPARE(Text1(5)->accessibleName(), QStringLiteral("Total Curr value"));
 }
 
 void TestForm1::layout_data()
