@@ -41,7 +41,6 @@ public:
     ~Form1() override;
 
     const Telemetry::FrameStore &Store() const { return Frames; }
-    const QString &ConfigFilePath() const { return settings_.ConfigPath; }
     const Config::Settings &Settings() const { return settings_; }
     const QImage &Canvas() const { return Picture2; }
     Capture::Screenshot &ScreenshotFeature() { return screenshot_; }

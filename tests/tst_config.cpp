@@ -120,7 +120,7 @@ void TestConfig::startUp()
     Form1 window(Fixture(file));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(window.ConfigFilePath(), Fixture(file));
+    QCOMPARE(window.Settings().ConfigPath, Fixture(file));
     QCOMPARE(window.Settings().ImagePath, imagePath);
     auto *button = window.findChild<QPushButton *>(QStringLiteral("Command1"));
     QVERIFY(button);
@@ -132,7 +132,7 @@ void TestConfig::startUp()
 void TestConfig::programFolderByDefault()
 {
     Form1 window;
-    QCOMPARE(window.ConfigFilePath(), QCoreApplication::applicationDirPath() + "/conf.ini");
+    QCOMPARE(window.Settings().ConfigPath, QCoreApplication::applicationDirPath() + "/conf.ini");
 }
 
 void TestConfig::notARegularFile_data()

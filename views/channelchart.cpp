@@ -16,16 +16,13 @@ namespace Views {
 namespace {
 
 // Tick spacing in whole frames: 1, 2, 5, 10, 20 ... so that no more than about ten labels show.
-double FrameTickInterval(int frameCount)
+int FrameTickInterval(int frameCount)
 {
-    const double target = std::max(1.0, frameCount / 10.0);
-    double step = 1.0;
-    while (true) {
-        for (const double m : {1.0, 2.0, 5.0}) {
-            if (step * m >= target)
+    for (int step = 1;; step *= 10) {
+        for (const int m : {1, 2, 5}) {
+            if (step * m * 10 >= frameCount)
                 return step * m;
         }
-        step *= 10.0;
     }
 }
 
@@ -115,7 +112,7 @@ void ChannelChart::FitAxes(const QList<QPointF> &points)
     const int frames = static_cast<int>(points.size());
     // Ticks on whole frame numbers: the range runs from 0 to the next multiple of the spacing
     // past the last frame, which also keeps the end points' markers clear of the plot's edges.
-    const int spacing = static_cast<int>(FrameTickInterval(frames));
+    const int spacing = FrameTickInterval(frames);
     const int steps = frames / spacing + 1;
     axisX_->setRange(0, steps * spacing);
     axisX_->setTickCount(steps + 1);
