@@ -6,6 +6,8 @@
 # Usage: cmake -DBUILD_DIR=... -DPREFIX=... -DICON_SIZES="16;22;..." -DCONVERTER_FROM_BIN=...
 #        -P install_check.cmake
 
+cmake_minimum_required(VERSION 3.25)
+
 foreach(var BUILD_DIR PREFIX ICON_SIZES CONVERTER_FROM_BIN)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "${var} is not set")

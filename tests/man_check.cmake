@@ -4,6 +4,8 @@
 # describe. Skipped where man is not installed.
 # Usage: cmake -DPAGES="a.1;b.1" -DHELP_PROGRAM=... -DHELP_PAGE=... -P man_check.cmake
 
+cmake_minimum_required(VERSION 3.25)
+
 find_program(MAN man)
 if(NOT MAN)
     message("SKIP: man is not installed")
