@@ -143,6 +143,9 @@ void TestConfig::programFolderByDefault()
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(empty.path()));
     Form1 window;
     QCOMPARE(window.Settings().ConfigPath, QCoreApplication::applicationDirPath() + "/conf.ini");
+    // Read from nowhere: the defaults.
+    QVERIFY(window.Settings().ImagePath.isEmpty());
+    QVERIFY(window.findChild<QPushButton *>(QStringLiteral("Command1"))->isVisibleTo(&window));
 }
 
 void TestConfig::lookup_data()
@@ -160,6 +163,8 @@ void TestConfig::lookup_data()
     QTest::newRow("the system's, second folder") << QStringList{"system2"} << "system2";
     QTest::newRow("a folder beside the program is no file")
         << QStringList{"beside folder", "user"} << "user";
+    QTest::newRow("a folder in the user's place is no file")
+        << QStringList{"user folder", "system1"} << "system1";
     QTest::newRow("none: the path beside, with the defaults") << QStringList{} << "beside";
 }
 
@@ -177,8 +182,8 @@ void TestConfig::lookup()
     };
     QVERIFY(QDir().mkpath(dir.filePath("bin")));
     for (const QString &file : files) {
-        if (file == u"beside folder") {
-            QVERIFY(QDir().mkpath(paths["beside"]));
+        if (file.endsWith(u" folder")) {
+            QVERIFY(QDir().mkpath(paths[file.section(u' ', 0, 0)]));
             continue;
         }
         QVERIFY(QDir().mkpath(QFileInfo(paths[file]).path()));
