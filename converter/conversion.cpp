@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QtEndian>
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace Converter {
