@@ -52,7 +52,7 @@ protected:
 
 } // namespace
 
-Form1::Form1(QWidget *parent) : Form1(Config::ProgramConfigPath(), parent) {}
+Form1::Form1(QWidget *parent) : Form1(Config::FindConfigPath(), parent) {}
 
 Form1::Form1(const QString &configPath, QWidget *parent) : QMainWindow(parent)
 {

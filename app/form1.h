@@ -34,7 +34,7 @@ class Form1 : public QMainWindow
     Q_OBJECT
 
 public:
-    // Reads conf.ini from the program's folder.
+    // Reads conf.ini from the program's folder, or else from the configuration folders.
     explicit Form1(QWidget *parent = nullptr);
     // Reads the configuration from configPath instead.
     explicit Form1(const QString &configPath, QWidget *parent = nullptr);

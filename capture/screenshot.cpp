@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/screenshot.h"
 
+#include "converter/imagefile.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -37,13 +41,25 @@ QStringList ConverterArguments(const QString &bmpPath)
     return arguments;
 }
 
-QString FindConverter()
+QString BundledConverter()
+{
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                               .filePath(QStringLiteral(VARNOK_CONVERTER_FROM_BIN)));
+}
+
+QString FindConverter(const QString &bundled)
 {
     const QString beside =
         QStandardPaths::findExecutable(ConverterName, {QCoreApplication::applicationDirPath()});
     if (!beside.isEmpty())
         return beside;
-    return QStandardPaths::findExecutable(ConverterName);
+    const QString onPath = QStandardPaths::findExecutable(ConverterName);
+    if (!onPath.isEmpty())
+        return onPath;
+    const QFileInfo shipped(bundled);
+    if (!bundled.isEmpty() && shipped.isFile() && shipped.isExecutable())
+        return shipped.filePath();
+    return {};
 }
 
 QImage PrepareCanvas(QSize clientArea)
@@ -61,7 +77,8 @@ Screenshot::Screenshot()
       StartProgram([](const QString &program, const QStringList &arguments) {
           // Started directly, never through a shell: nothing in the path is interpreted.
           return QProcess::startDetached(program, arguments);
-      })
+      }),
+      Bundled(BundledConverter())
 {
 }
 
@@ -74,15 +91,15 @@ void Screenshot::TakeScreenshot(const Controls &controls, QImage &canvas,
     controls.Button->show();
 
     const QString bmpPath = BmpPath(imagePath, Today());
-    if (!canvas.save(bmpPath, "BMP")) {
-        // Missing folder, no permission, full disk: without a word the operator would believe
-        // there is a picture.
+    if (!Converter::WriteImageFile(canvas, bmpPath, "BMP").ok) {
+        // Missing folder, no permission, full disk, a directory or a pipe at the name: without a
+        // word the operator would believe there is a picture.
         controls.Status->setText(bmpPath + QStringLiteral(" could not be saved"));
         return;
     }
     controls.Status->setText(bmpPath + QStringLiteral(" saved"));
 
-    const QString converter = FindConverter();
+    const QString converter = FindConverter(Bundled);
     if (converter.isEmpty() || !StartProgram(converter, ConverterArguments(bmpPath))) {
         ShowMessage(controls.ClientArea->window(), QStringLiteral("nconvert.exe not found"),
                     QStringLiteral("Error"));

@@ -21,8 +21,11 @@ QString PngPath(const QString &bmpPath);
 // The converter's arguments; the BMP path stays one argument whatever it holds, and never
 // passes for an option.
 QStringList ConverterArguments(const QString &bmpPath);
-// nconvert in the program's own folder, else on PATH; empty when there is none.
-QString FindConverter();
+// The converter that ships with the program, below libexec (in a build, where the build puts it).
+QString BundledConverter();
+// nconvert in the program's own folder, else on PATH, else bundled when that one is there; empty
+// when there is none. An operator's own converter is preferred to the one that ships with us.
+QString FindConverter(const QString &bundled);
 
 // The off-screen canvas: a 24-bit image the size of the client area.
 QImage PrepareCanvas(QSize clientArea);
@@ -41,7 +44,9 @@ public:
     Screenshot();
 
     // Hides the button, renders the client area into the canvas, shows the button again, saves
-    // the canvas as the day's BMP and starts the converter on it without waiting.
+    // the canvas as the day's BMP and starts the converter on it without waiting. The BMP is
+    // written under another name and renamed when complete: whatever stood at its name before
+    // is replaced, never written through, and a failed write leaves nothing behind.
     void TakeScreenshot(const Controls &controls, QImage &canvas, const QString &imagePath) const;
 
     // What a capture needs from outside; the defaults are the local date, a modal information
@@ -49,6 +54,8 @@ public:
     std::function<QDate()> Today;
     std::function<void(QWidget *parent, const QString &text, const QString &title)> ShowMessage;
     std::function<bool(const QString &program, const QStringList &arguments)> StartProgram;
+    // The converter to use when neither the program's folder nor PATH has one; empty for none.
+    QString Bundled;
 };
 
 } // namespace Capture

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QStandardPaths>
 #include <QStringView>
 
 namespace Config {
@@ -98,6 +99,22 @@ private:
 QString ProgramConfigPath()
 {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("conf.ini"));
+}
+
+QString FindConfigPath(const QString &programFolder)
+{
+    const QString beside = QDir(programFolder).filePath(QStringLiteral("conf.ini"));
+    if (QFileInfo(beside).isFile())
+        return beside;
+    // Installed under /usr the program's folder is no place for a user's settings.
+    const QString shared = QStandardPaths::locate(QStandardPaths::GenericConfigLocation,
+                                                  QStringLiteral("varnok/conf.ini"));
+    return shared.isEmpty() ? beside : shared;
+}
+
+QString FindConfigPath()
+{
+    return FindConfigPath(QCoreApplication::applicationDirPath());
 }
 
 ConfigValues ReadConfig(const QString &path)

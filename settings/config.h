@@ -30,6 +30,13 @@ inline constexpr qsizetype MaxLineBytes = 64 * 1024;
 // conf.ini in the folder of the program's executable.
 QString ProgramConfigPath();
 
+// The one configuration file read at start-up: conf.ini in programFolder when it is there, else
+// the first varnok/conf.ini in the user's and then the system's configuration folders
+// ($XDG_CONFIG_HOME, then $XDG_CONFIG_DIRS). With none of them, conf.ini in programFolder.
+QString FindConfigPath(const QString &programFolder);
+// The same for the folder of the program's executable.
+QString FindConfigPath();
+
 // Reads the file at path. A missing file, a directory, anything but a regular file or a file that
 // cannot be opened gives no settings; a read failure in the middle keeps what came before it.
 ConfigValues ReadConfig(const QString &path);

@@ -4,15 +4,20 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <csignal>
 #include <memory>
 #include <sys/fsuid.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -65,10 +70,14 @@ private slots:
     void paths_data();
     void paths();
     void convertsWithStandIn();
+    void bundledConverter();
+    void noConverter_data();
     void noConverter();
     void pictureLeavesOutTheButton();
     void cannotSave_data();
     void cannotSave();
+    void safeWriting_data();
+    void safeWriting();
 
 private:
     // A main window whose conf.ini names imagePath.
@@ -225,13 +234,55 @@ void TestCapture::convertsWithStandIn()
     }
 }
 
-void TestCapture::noConverter()
+void TestCapture::bundledConverter()
 {
     const QString shots = dir_->filePath(QStringLiteral("shots")) + u'/';
     QVERIFY(QDir().mkpath(shots));
     PutConverterOnPath(false);
     Open(shots);
     Capture::Screenshot &feature = window_->ScreenshotFeature();
+    // The build puts the converter where an installation has it, seen from the program.
+    QCOMPARE(QFileInfo(feature.Bundled).canonicalFilePath(),
+             QFileInfo(QStringLiteral(NCONVERT)).canonicalFilePath());
+    feature.Today = [] { return QDate(2014, 3, 11); };
+    int messages = 0;
+    feature.ShowMessage = [&](QWidget *, const QString &, const QString &) { ++messages; };
+
+    ClickS();
+
+    const QString bmp = shots + QStringLiteral("varnok_11032014.bmp");
+    const QString png = shots + QStringLiteral("varnok_11032014.png");
+    QCOMPARE(Text7(), png + QStringLiteral(" converted and saved"));
+    QCOMPARE(messages, 0);
+    // The converter runs on its own: the BMP goes once the PNG is complete.
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(bmp), 30000);
+    const QImage picture(png, "PNG");
+    QCOMPARE(picture.size(), QSize(663, 574));
+    QVERIFY(picture.colorCount() > 0 && picture.colorCount() <= 256);
+    // The input box's light grey is the transparent colour.
+    QCOMPARE(qAlpha(picture.pixel(Command1()->x() + 100, 40)), 0);
+    QCOMPARE(qAlpha(picture.pixel(Command1()->geometry().center())), 255);
+}
+
+void TestCapture::noConverter_data()
+{
+    QTest::addColumn<QString>("bundled");
+    QTest::newRow("none ships") << "";
+    QTest::newRow("the shipped one is missing") << "missing/nconvert";
+    QTest::newRow("the shipped one cannot run") << "not-executable/nconvert";
+}
+
+void TestCapture::noConverter()
+{
+    QFETCH(QString, bundled);
+    const QString shots = dir_->filePath(QStringLiteral("shots")) + u'/';
+    QVERIFY(QDir().mkpath(shots));
+    QVERIFY(QDir().mkpath(dir_->filePath(QStringLiteral("not-executable"))));
+    QVERIFY(WriteFile(dir_->filePath(QStringLiteral("not-executable/nconvert")), "#!/bin/sh\n"));
+    PutConverterOnPath(false);
+    Open(shots);
+    Capture::Screenshot &feature = window_->ScreenshotFeature();
+    feature.Bundled = bundled.isEmpty() ? QString() : dir_->filePath(bundled);
     feature.Today = [] { return QDate(2014, 3, 5); };
     QStringList messages;
     feature.ShowMessage = [&](QWidget *parent, const QString &text, const QString &title) {
@@ -257,6 +308,7 @@ void TestCapture::pictureLeavesOutTheButton()
     Open(dir_->path() + u'/');
     window_->ScreenshotFeature().Today = [] { return QDate(2014, 3, 11); };
     window_->ScreenshotFeature().ShowMessage = [](QWidget *, const QString &, const QString &) {};
+    window_->ScreenshotFeature().Bundled.clear(); // the BMP is looked at, not converted
     ClickS();
 
     const QImage picture(dir_->filePath(QStringLiteral("varnok_11032014.bmp")));
@@ -326,6 +378,145 @@ void TestCapture::cannotSave()
     QCOMPARE(messages, 0);
     QVERIFY(Command1()->isVisible());
     QVERIFY(!QFile::exists(bmp));
+}
+
+void TestCapture::safeWriting_data()
+{
+    QTest::addColumn<QString>("standing"); // what stands at the BMP's name before the capture
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("nothing") << "nothing" << true;
+    QTest::newRow("an earlier BMP") << "earlier" << true;
+    QTest::newRow("a link to another file") << "link" << true;
+    QTest::newRow("a link to nowhere") << "dangling link" << true;
+    QTest::newRow("a FIFO") << "fifo" << false;
+    QTest::newRow("a directory") << "directory" << false;
+    QTest::newRow("a read-only file") << "read-only" << false;
+    QTest::newRow("a NUL in the path") << "nul" << false;
+    QTest::newRow("a full disk") << "full" << false;
+}
+
+void TestCapture::safeWriting()
+{
+    QFETCH(QString, standing);
+    QFETCH(bool, saved);
+
+    // Everybody may write into the folder: as root the capture runs as an ordinary user.
+    const QString shots = dir_->filePath(QStringLiteral("shots"));
+    QVERIFY(QDir().mkpath(shots));
+    const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                     QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                     QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(dir_->path(), all));
+    QVERIFY(QFile::setPermissions(shots, all));
+    const auto readWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                           QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                           QFileDevice::ReadOther | QFileDevice::WriteOther;
+
+    // The operator's own file, which a link at the name points to.
+    const QString operatorFile = dir_->filePath(QStringLiteral("operator.txt"));
+    const QByteArray operatorBytes = "the operator's own file\n";
+    QVERIFY(WriteFile(operatorFile, operatorBytes));
+    QVERIFY(QFile::setPermissions(operatorFile, readWrite));
+    const QString nowhere = dir_->filePath(QStringLiteral("nowhere.txt"));
+
+    QString imagePath = shots + u'/';
+    // With the NUL the system would see only the part before it: this file.
+    const QString beforeNul = shots + QStringLiteral("/shots");
+    if (standing == u"nul") {
+        imagePath = beforeNul + QChar(0) + QStringLiteral("/elsewhere/");
+        QVERIFY(WriteFile(beforeNul, operatorBytes));
+    }
+    const QString bmp = imagePath + QStringLiteral("varnok_11032014.bmp");
+    const QByteArray name = QFile::encodeName(bmp);
+    QByteArray before; // what stood at the name as a file
+    if (standing == u"earlier" || standing == u"read-only") {
+        before = "an earlier picture";
+        QVERIFY(WriteFile(bmp, before));
+        QVERIFY(QFile::setPermissions(bmp, standing == u"earlier"
+                                               ? readWrite
+                                               : QFileDevice::ReadOwner | QFileDevice::ReadOther));
+    } else if (standing == u"link") {
+        QVERIFY(QFile::link(operatorFile, bmp));
+    } else if (standing == u"dangling link") {
+        QVERIFY(QFile::link(nowhere, bmp));
+    } else if (standing == u"fifo") {
+        // Writable by everybody, so that only the way of writing keeps it from blocking.
+        QCOMPARE(::mkfifo(name.constData(), 0666), 0);
+        QCOMPARE(::chmod(name.constData(), 0666), 0);
+    } else if (standing == u"directory") {
+        QVERIFY(QDir().mkpath(bmp));
+    }
+
+    PutConverterOnPath(false);
+    Open(imagePath);
+    Capture::Screenshot &feature = window_->ScreenshotFeature();
+    feature.Today = [] { return QDate(2014, 3, 11); };
+    int starts = 0;
+    feature.StartProgram = [&](const QString &, const QStringList &) { return ++starts, true; };
+    int messages = 0;
+    feature.ShowMessage = [&](QWidget *, const QString &, const QString &) { ++messages; };
+
+    const bool root = ::geteuid() == 0;
+    if (root)
+        ::setfsuid(65534);
+    rlimit fileSize{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &fileSize), 0);
+    if (standing == u"full") {
+        // Writes beyond 64 KiB fail as on a full disk.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = fileSize;
+        small.rlim_cur = 64 * 1024;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    ClickS();
+    ::setrlimit(RLIMIT_FSIZE, &fileSize);
+    std::signal(SIGXFSZ, SIG_DFL);
+    if (root)
+        ::setfsuid(0);
+
+    const QString png = imagePath + QStringLiteral("varnok_11032014.png");
+    QCOMPARE(Text7(), saved ? png + QStringLiteral(" converted and saved")
+                            : bmp + QStringLiteral(" could not be saved"));
+    QCOMPARE(starts, saved ? 1 : 0);
+    QCOMPARE(messages, 0);
+    QVERIFY(Command1()->isVisible());
+
+    struct stat status
+    {
+    };
+    const bool exists = ::lstat(name.constData(), &status) == 0;
+    if (saved) {
+        // A regular file with the whole picture: a link is replaced, not followed.
+        QVERIFY(exists && S_ISREG(status.st_mode));
+        QCOMPARE(ReadBmpHeader(bmp).width, 663);
+        QCOMPARE(QFileInfo(bmp).size(), qint64(54 + 574 * 1992));
+    } else if (standing == u"fifo") {
+        QVERIFY(exists && S_ISFIFO(status.st_mode));
+    } else if (standing == u"directory") {
+        QVERIFY(exists && S_ISDIR(status.st_mode));
+    } else if (standing == u"read-only") {
+        QVERIFY(exists && S_ISREG(status.st_mode));
+    } else if (standing != u"nul") { // the name a NUL cuts short is checked below
+        QVERIFY(!exists);
+    }
+    if (!before.isEmpty() && !saved) {
+        QFile kept(bmp);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), before);
+    }
+    // Nobody's file is touched through a link or a cut name, and nothing half-written stays.
+    QFile target(operatorFile);
+    QVERIFY(target.open(QIODevice::ReadOnly));
+    QCOMPARE(target.readAll(), operatorBytes);
+    QVERIFY(!QFile::exists(nowhere));
+    if (standing == u"nul") {
+        QFile cut(beforeNul);
+        QVERIFY(cut.open(QIODevice::ReadOnly));
+        QCOMPARE(cut.readAll(), operatorBytes);
+    }
+    QDirIterator leftovers(shots, {QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+    QVERIFY2(!leftovers.hasNext(), qPrintable(leftovers.hasNext() ? leftovers.next() : QString()));
 }
 
 QTEST_MAIN(TestCapture)

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +62,9 @@ private slots:
     void startUp_data();
     void startUp();
     void programFolderByDefault();
+    void lookup_data();
+    void lookup();
+    void windowReadsUserSettings();
     void notARegularFile_data();
     void notARegularFile();
     void hugeLinesAndGarbage();
@@ -131,8 +136,84 @@ void TestConfig::startUp()
 
 void TestConfig::programFolderByDefault()
 {
+    // No configuration folder holds a file either.
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(empty.path()));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(empty.path()));
     Form1 window;
     QCOMPARE(window.Settings().ConfigPath, QCoreApplication::applicationDirPath() + "/conf.ini");
+    // Read from nowhere: the defaults.
+    QVERIFY(window.Settings().ImagePath.isEmpty());
+    QVERIFY(window.findChild<QPushButton *>(QStringLiteral("Command1"))->isVisibleTo(&window));
+}
+
+void TestConfig::lookup_data()
+{
+    // Where a varnok/conf.ini stands: beside the program, in the user's configuration folder,
+    // in the first or the second of the system's. "folder" is a directory named conf.ini.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("found");
+
+    QTest::newRow("beside the program wins")
+        << QStringList{"beside", "user", "system1"} << "beside";
+    QTest::newRow("the user's before the system's") << QStringList{"user", "system1"} << "user";
+    QTest::newRow("the system's, first folder first")
+        << QStringList{"system1", "system2"} << "system1";
+    QTest::newRow("the system's, second folder") << QStringList{"system2"} << "system2";
+    QTest::newRow("a folder beside the program is no file")
+        << QStringList{"beside folder", "user"} << "user";
+    QTest::newRow("a folder in the user's place is no file")
+        << QStringList{"user folder", "system1"} << "system1";
+    QTest::newRow("none: the path beside, with the defaults") << QStringList{} << "beside";
+}
+
+void TestConfig::lookup()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, found);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QHash<QString, QString> paths = {
+        {"beside", dir.filePath("bin/conf.ini")},
+        {"user", dir.filePath("home/.config/varnok/conf.ini")},
+        {"system1", dir.filePath("etc/xdg/varnok/conf.ini")},
+        {"system2", dir.filePath("usr/share/xdg/varnok/conf.ini")},
+    };
+    QVERIFY(QDir().mkpath(dir.filePath("bin")));
+    for (const QString &file : files) {
+        if (file.endsWith(u" folder")) {
+            QVERIFY(QDir().mkpath(paths[file.section(u' ', 0, 0)]));
+            continue;
+        }
+        QVERIFY(QDir().mkpath(QFileInfo(paths[file]).path()));
+        QVERIFY(WriteFile(paths[file], "SCREENSHOT=NO\n"));
+    }
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("home/.config")));
+    qputenv("XDG_CONFIG_DIRS",
+            QFile::encodeName(dir.filePath("etc/xdg") + u':' + dir.filePath("usr/share/xdg")));
+
+    QCOMPARE(Config::FindConfigPath(dir.filePath("bin")), paths[found]);
+}
+
+void TestConfig::windowReadsUserSettings()
+{
+    // The program's own folder has no conf.ini: the one in the user's folder is read.
+    QVERIFY(!QFileInfo::exists(QCoreApplication::applicationDirPath() + "/conf.ini"));
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString config = home.filePath(QStringLiteral("varnok/conf.ini"));
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("varnok"))));
+    QVERIFY(WriteFile(config, "image_path = /home/op/Shots/\r\nSCREENSHOT=no\r\n"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(home.filePath(QStringLiteral("none"))));
+
+    Form1 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.Settings().ConfigPath, config);
+    QCOMPARE(window.Settings().ImagePath, QStringLiteral("/home/op/Shots/"));
+    QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("Command1"))->isVisible());
 }
 
 void TestConfig::notARegularFile_data()

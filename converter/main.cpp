@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// nconvert: the converter the screenshot button starts when the operator has installed none.
+// It accepts the command line the program gives it: -out png -transpcolor R G B -colors N
+// -quiet -D FILE.
+#include "converter/conversion.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    // No display is needed: reading and writing pictures works without one.
+    QCoreApplication application(argc, argv);
+    const Converter::Outcome outcome = Converter::Run(QCoreApplication::arguments().mid(1));
+    if (!outcome.message.isEmpty())
+        std::fprintf(stderr, "nconvert: %s\n", outcome.message.toLocal8Bit().constData());
+    if (!outcome.report.isEmpty())
+        std::printf("%s\n", outcome.report.toLocal8Bit().constData());
+    return outcome.exitStatus;
+}
