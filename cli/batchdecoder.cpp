@@ -19,7 +19,6 @@ BatchDecoder::BatchDecoder(const BatchOptions &options, RowSink sink)
     : writer_(MakeRowWriter(options.format, options.numbers)), sink_(std::move(sink))
 {
     rows_ = writer_->Header();
-    rows_.reserve(BlockBytes + 64 * 1024);
 }
 
 bool BatchDecoder::Scan(QStringView text)

@@ -10,7 +10,7 @@ namespace Batch {
 class CsvWriter : public RowWriter
 {
 public:
-    explicit CsvWriter(NumberForm numbers) : texts_(numbers) {}
+    explicit CsvWriter(NumberForm numbers) : texts_(ValueTexts::Of(numbers)) {}
 
     // "frame,line,raw,ch0 Sat Time,...,ch3 Solar Volt [V],...": every channel by its number,
     // caption and unit, so that channels that share a caption stay apart.
@@ -19,7 +19,7 @@ public:
                    QStringView raw) override;
 
 private:
-    ValueTexts texts_;
+    const ValueTexts &texts_;
 };
 
 } // namespace Batch

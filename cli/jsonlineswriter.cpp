@@ -51,7 +51,7 @@ void AppendJsonString(QByteArray &out, QStringView text)
     out.append('"');
 }
 
-JsonLinesWriter::JsonLinesWriter(NumberForm numbers) : texts_(numbers)
+JsonLinesWriter::JsonLinesWriter(NumberForm numbers) : texts_(ValueTexts::Of(numbers))
 {
     for (int channel = 0; channel < Telemetry::ChannelCount; ++channel) {
         QByteArray &opening = channelOpenings_[static_cast<std::size_t>(channel)];

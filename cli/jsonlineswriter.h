@@ -21,7 +21,7 @@ public:
                    QStringView raw) override;
 
 private:
-    ValueTexts texts_;
+    const ValueTexts &texts_;
     // Everything of a channel's object before its value, the comma before it included.
     std::array<QByteArray, Telemetry::ChannelCount> channelOpenings_;
 };

@@ -3,7 +3,6 @@
 
 #include "telemetry/decoder.h"
 
-#include <QString>
 #include <algorithm>
 #include <charconv>
 
@@ -32,18 +31,33 @@ int HexDigit(char16_t u)
 ValueTexts::ValueTexts(NumberForm form)
 {
     // A frame that holds the same field in all eight places gives every channel's value for it.
+    char16_t frame[] = u"M300000000M500000000";
+    static_assert(sizeof frame / sizeof frame[0] == Telemetry::FrameLength + 1);
+    constexpr char16_t Digits[] = u"0123456789ABCDEF";
     for (int field = 0; field < 256; ++field) {
-        const QString hex = QStringLiteral("%1").arg(field, 2, 16, QLatin1Char('0')).toUpper();
-        const QString frame =
-            QStringLiteral("M3") + hex.repeated(4) + QStringLiteral("M5") + hex.repeated(4);
+        for (int place = 0; place < 8; ++place) {
+            char16_t *digits = frame + 2 + 2 * place + (place < 4 ? 0 : 2);
+            digits[0] = Digits[field >> 4];
+            digits[1] = Digits[field & 0xF];
+        }
         std::array<double, Telemetry::ChannelCount> values{};
-        Telemetry::DecodeValues(frame, values);
+        Telemetry::DecodeValues(QStringView(frame, Telemetry::FrameLength), values);
         for (std::size_t channel = 0; channel < values.size(); ++channel) {
             Text &text = texts_[channel][static_cast<std::size_t>(field)];
             text.length = static_cast<std::uint8_t>(
                 Format(text.chars.data(), values[channel], form) - text.chars.data());
         }
     }
+}
+
+const ValueTexts &ValueTexts::Of(NumberForm form)
+{
+    if (form == NumberForm::Exact) {
+        static const ValueTexts exact(NumberForm::Exact);
+        return exact;
+    }
+    static const ValueTexts readable(NumberForm::Readable);
+    return readable;
 }
 
 std::array<std::uint8_t, Telemetry::ChannelCount> ValueTexts::Fields(QStringView raw)

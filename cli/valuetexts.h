@@ -25,6 +25,8 @@ public:
     static constexpr std::size_t Capacity = 24;
 
     explicit ValueTexts(NumberForm form);
+    // The texts of each form, made on first use and never changed: one table serves every writer.
+    static const ValueTexts &Of(NumberForm form);
 
     // The field of every channel with a source in the cleaned frame raw; 0 for the others.
     static std::array<std::uint8_t, Telemetry::ChannelCount> Fields(QStringView raw);
