@@ -18,7 +18,10 @@ constexpr qsizetype BlockBytes = 256 * 1024;
 BatchDecoder::BatchDecoder(const BatchOptions &options, RowSink sink)
     : writer_(MakeRowWriter(options.format, options.numbers)), sink_(std::move(sink))
 {
-    rows_ = writer_->Header();
+    // Reserved once: a buffer that grows as it goes is moved again and again, and the rows of one
+    // frame are far smaller than the slack.
+    rows_.reserve(BlockBytes + 64 * 1024);
+    rows_.append(writer_->Header());
 }
 
 bool BatchDecoder::Scan(QStringView text)

@@ -24,6 +24,8 @@ private:
     const ValueTexts &texts_;
     // Everything of a channel's object before its value, the comma before it included.
     std::array<QByteArray, Telemetry::ChannelCount> channelOpenings_;
+    // Room for the whole channels array of a row, with a value's full Capacity after the last.
+    qsizetype channelsCapacity_ = 32;
 };
 
 // Appends text as a JSON string, quotes included.

@@ -5,9 +5,9 @@
 #include "telemetry/channels.h"
 
 #include <QStringView>
-#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace Batch {
 
@@ -37,7 +37,7 @@ public:
     {
         const Text &text = texts_[static_cast<std::size_t>(channel)][field];
         // A copy of fixed size is a few moves, cheaper than one of the text's own length.
-        std::copy(text.chars.begin(), text.chars.end(), out);
+        std::memcpy(out, text.chars.data(), Capacity);
         return out + text.length;
     }
 
