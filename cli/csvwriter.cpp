@@ -50,7 +50,8 @@ QByteArray CsvWriter::Header() const
     QByteArray header("frame,line,raw");
     for (int channel = 0; channel < Telemetry::ChannelCount; ++channel) {
         QString name = QStringLiteral("ch%1 %2").arg(channel).arg(TrimmedCaption(channel));
-        const QLatin1String unit(Telemetry::Channels[static_cast<std::size_t>(channel)].unit);
+        const QString unit =
+            QString::fromUtf8(Telemetry::Channels[static_cast<std::size_t>(channel)].unit);
         if (!unit.isEmpty())
             name += QStringLiteral(" [%1]").arg(unit);
         header.append(',');

@@ -129,12 +129,16 @@ int main(int argc, char *argv[])
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
         return UsageError(QStringLiteral("more than one FILE given"));
+    const QString outPath = parser.isSet(output) ? parser.value(output) : QStringLiteral("-");
+    if (outPath.isEmpty())
+        return UsageError(QStringLiteral("-o needs a file name"));
 
     const QString path = files.value(0, QStringLiteral("-"));
     const bool fromStdin = path == QLatin1String("-");
     const QString source = fromStdin ? QStringLiteral("standard input") : path;
     std::FILE *in = stdin;
     if (!fromStdin) {
+        // The name exactly as it was given: a file name need not be text in the locale's encoding.
         in = std::fopen(argv[arguments.indexOf(path, 1)], "rb");
         if (!in)
             return Fail(UsageOrReadFailed, source, QString::fromLocal8Bit(std::strerror(errno)));
@@ -142,8 +146,6 @@ int main(int argc, char *argv[])
         Say(QStringLiteral("reading the log from standard input; end it with Ctrl-D"));
     }
 
-    const QString outPath =
-        parser.value(output).isEmpty() ? QStringLiteral("-") : parser.value(output);
     const QString target =
         outPath == QLatin1String("-") ? QStringLiteral("standard output") : outPath;
     Batch::Output out;

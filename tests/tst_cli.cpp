@@ -559,6 +559,9 @@ void TestCli::conventions_data()
     QTest::newRow("unknown format")
         << QStringList{QStringLiteral("--format"), QStringLiteral("xml")} << QString() << 2
         << QByteArrayList() << QByteArray("varnok-decode: unknown format 'xml'");
+    QTest::newRow("-o with an empty name")
+        << QStringList{QStringLiteral("-o"), QString(), Fixture("lf.txt")} << QString() << 2
+        << QByteArrayList() << QByteArray("varnok-decode: -o needs a file name");
     QTest::newRow("-o without a file")
         << QStringList{QStringLiteral("-o")} << QString() << 2 << QByteArrayList()
         << QByteArray("varnok-decode: Missing value after '-o'");
