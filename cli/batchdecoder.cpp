@@ -1,11 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/batchdecoder.h"
 
-#include "cli/csvwriter.h"
-#include "telemetry/decoder.h"
-
-#include <QStringDecoder>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -14,86 +9,81 @@ namespace Batch {
 
 namespace {
 
-constexpr std::size_t ChunkBytes = 256 * 1024;
-
-// Qt's decoder keeps an unfinished sequence for the next chunk; at the end of the input it has to
-// become one replacement character, which only the decoder's state can tell.
-class Utf8Decoder : public QStringDecoder
-{
-public:
-    Utf8Decoder() : QStringDecoder(QStringDecoder::Utf8) {}
-    bool HasUnfinishedSequence() const { return state.remainingChars > 0; }
-};
-
-QString SystemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-bool Flush(QByteArray &pending, std::FILE *out)
-{
-    if (pending.isEmpty())
-        return true;
-    const bool ok = std::fwrite(pending.constData(), 1, static_cast<std::size_t>(pending.size()),
-                                out) == static_cast<std::size_t>(pending.size());
-    pending.resize(0); // keeps the buffer for the next rows
-    return ok;
-}
+// Input is read, and rows are handed on, in blocks of this size: large enough that the calls
+// cost nothing, small enough that memory stays flat whatever the size of the log.
+constexpr qsizetype BlockBytes = 256 * 1024;
 
 } // namespace
 
-DecodeResult DecodeStream(std::FILE *in, std::FILE *out)
+BatchDecoder::BatchDecoder(const BatchOptions &options, RowSink sink)
+    : writer_(MakeRowWriter(options.format, options.numbers)), sink_(std::move(sink))
 {
-    DecodeResult result;
-    Utf8Decoder decoder;
-    Telemetry::FrameScanner scanner;
-    std::array<double, Telemetry::ChannelCount> values{};
-    CsvWriter csv;
-    QByteArray pending = CsvHeader();
-    pending.reserve(static_cast<qsizetype>(ChunkBytes));
-    bool writeFailed = false;
+    // Reserved once: a buffer that grows as it goes is moved again and again, and the rows of one
+    // frame are far smaller than the slack.
+    rows_.reserve(BlockBytes + 64 * 1024);
+    rows_.append(writer_->Header());
+}
 
-    const auto onFrame = [&](QStringView cleaned) {
-        Telemetry::DecodeValues(cleaned, values);
-        csv.AppendRow(pending, ++result.frames, cleaned, values);
-        if (pending.size() >= static_cast<qsizetype>(ChunkBytes) && !Flush(pending, out)) {
-            writeFailed = true;
-            return false;
-        }
+bool BatchDecoder::Scan(QStringView text)
+{
+    const auto onFrame = [this](QStringView cleaned) {
+        writer_->AppendRow(rows_, ++frames_, scanner_.LineNumber(), cleaned);
+        if (rows_.size() < BlockBytes)
+            return true;
+        failed_ = !sink_(rows_);
+        rows_.resize(0); // keeps the buffer for the next rows
+        return !failed_;
+    };
+    return scanner_.Feed(text, onFrame);
+}
+
+bool BatchDecoder::Feed(QByteArrayView bytes)
+{
+    return !failed_ && Scan(text_.Feed(bytes));
+}
+
+bool BatchDecoder::Finish()
+{
+    if (failed_ || !Scan(text_.Finish()))
+        return false;
+    const auto onFrame = [this](QStringView cleaned) {
+        writer_->AppendRow(rows_, ++frames_, scanner_.LineNumber(), cleaned);
         return true;
     };
+    scanner_.Finish(onFrame);
+    failed_ = !rows_.isEmpty() && !sink_(rows_);
+    rows_.resize(0);
+    return !failed_;
+}
 
-    // Both buffers are made once: a fresh one per chunk would cost as much as decoding it.
-    std::vector<char> buffer(ChunkBytes);
-    std::vector<QChar> text(static_cast<std::size_t>(decoder.requiredSpace(ChunkBytes)));
+DecodeResult DecodeStream(std::FILE *in, QIODevice &out, const BatchOptions &options)
+{
+    DecodeResult result;
+    const auto write = [&out, &result](QByteArrayView rows) {
+        if (out.write(rows.data(), rows.size()) == rows.size())
+            return true;
+        result.failure = DecodeResult::Failure::Write;
+        result.error = out.errorString();
+        return false;
+    };
+    BatchDecoder decoder(options, write);
+    // Made once: a fresh buffer per block would cost as much as decoding it.
+    std::vector<char> buffer(static_cast<std::size_t>(BlockBytes));
     while (true) {
         const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
-        if (got > 0) {
-            const QChar *end = decoder.appendToBuffer(
-                text.data(), QByteArrayView(buffer.data(), static_cast<qsizetype>(got)));
-            if (!scanner.Feed(QStringView(text.data(), end), onFrame))
-                break;
-        }
+        if (got > 0 && !decoder.Feed(QByteArrayView(buffer.data(), static_cast<qsizetype>(got))))
+            break;
         if (got < buffer.size()) {
             if (std::ferror(in)) {
                 result.failure = DecodeResult::Failure::Read;
-                result.error = SystemError(errno);
+                result.error = QString::fromLocal8Bit(std::strerror(errno));
                 return result;
             }
+            decoder.Finish();
             break;
         }
     }
-    if (!writeFailed) {
-        // Bytes cut off at the very end still stand for one replacement character.
-        const bool more =
-            !decoder.HasUnfinishedSequence() || scanner.Feed(QStringView(u"\uFFFD"), onFrame);
-        if (more)
-            scanner.Finish(onFrame);
-    }
-    if (writeFailed || !Flush(pending, out) || std::fflush(out) != 0) {
-        result.failure = DecodeResult::Failure::Write;
-        result.error = SystemError(errno);
-    }
+    result.frames = decoder.Frames();
     return result;
 }
 

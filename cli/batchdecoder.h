@@ -1,12 +1,57 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Decodes a whole beacon log from a byte stream to CSV, frame by frame, in constant memory.
+// Decodes a whole beacon log from its bytes to one row per frame, in constant memory.
 #pragma once
 
+#include "cli/rowwriter.h"
+#include "cli/textdecoder.h"
+#include "telemetry/decoder.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QIODevice>
 #include <QString>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace Batch {
+
+struct BatchOptions
+{
+    OutputFormat format = OutputFormat::Csv;
+    NumberForm numbers = NumberForm::Readable;
+};
+
+// Takes the rows a block at a time; returns false when the block could not be written.
+using RowSink = std::function<bool(QByteArrayView rows)>;
+
+// The whole way from the bytes of a log to its rows, fed a piece of any size at a time: the text
+// is decoded, cut into lines and cleaned as in the window, and every frame becomes a row. The
+// result is the same wherever the pieces are cut.
+class BatchDecoder
+{
+public:
+    BatchDecoder(const BatchOptions &options, RowSink sink);
+
+    // The next piece of the input. False once the sink has failed; nothing is written after that.
+    bool Feed(QByteArrayView bytes);
+    // Ends the input and hands the rows still held to the sink.
+    bool Finish();
+
+    std::int64_t Frames() const { return frames_; }
+
+private:
+    bool Scan(QStringView text);
+
+    TextDecoder text_;
+    Telemetry::FrameScanner scanner_;
+    std::unique_ptr<RowWriter> writer_;
+    RowSink sink_;
+    QByteArray rows_;
+    std::int64_t frames_ = 0;
+    bool failed_ = false;
+};
 
 struct DecodeResult
 {
@@ -16,7 +61,7 @@ struct DecodeResult
     std::int64_t frames = 0;
 };
 
-// Reads UTF-8 from in (invalid bytes become U+FFFD) and writes the CSV to out.
-DecodeResult DecodeStream(std::FILE *in, std::FILE *out);
+// Reads in until its end and writes the rows to out.
+DecodeResult DecodeStream(std::FILE *in, QIODevice &out, const BatchOptions &options);
 
 } // namespace Batch

@@ -2,13 +2,13 @@
 #include "cli/csvwriter.h"
 
 #include <charconv>
-#include <cstring>
 
 namespace Batch {
 
 namespace {
 
 constexpr qsizetype PlainFieldCapacity = 64;
+constexpr std::size_t IntegerCapacity = 20; // -9223372036854775808
 
 // Writes text as it is when it is short plain ASCII, as a frame nearly always is; returns the end
 // of what it wrote, or nullptr when the text needs the general way.
@@ -45,52 +45,30 @@ void AppendField(QByteArray &out, QStringView text)
 
 } // namespace
 
-QByteArray CsvHeader()
+QByteArray CsvWriter::Header() const
 {
-    QByteArray header("frame,raw");
-    for (int channel = 0; channel < Telemetry::ChannelCount; ++channel)
-        header.append(",ch").append(QByteArray::number(channel));
+    QByteArray header("frame,line,raw");
+    for (int channel = 0; channel < Telemetry::ChannelCount; ++channel) {
+        QString name = QStringLiteral("ch%1 %2").arg(channel).arg(TrimmedCaption(channel));
+        const QString unit =
+            QString::fromUtf8(Telemetry::Channels[static_cast<std::size_t>(channel)].unit);
+        if (!unit.isEmpty())
+            name += QStringLiteral(" [%1]").arg(unit);
+        header.append(',');
+        AppendField(header, name);
+    }
     header.append('\n');
     return header;
 }
 
-CsvWriter::CsvWriter() : texts_(TextSlots) {}
-
-char *CsvWriter::WriteNumber(char *out, double value)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    if (bits == 0) { // +0, the value of most channels
-        *out = '0';
-        return out + 1;
-    }
-    // Open addressing with linear probing; the table is never filled beyond half.
-    std::size_t slot = (bits * 0x9E3779B97F4A7C15ull) >> 51; // top 13 bits: 0..8191
-    while (texts_[slot].length != 0 && texts_[slot].bits != bits)
-        slot = (slot + 1) & (TextSlots - 1);
-    NumberText &entry = texts_[slot];
-    if (entry.length != 0) {
-        // A copy of fixed size is a few moves; out has room for any number.
-        std::memcpy(out, entry.text, sizeof entry.text);
-        return out + entry.length;
-    }
-    const char *end = std::to_chars(out, out + NumberCapacity, value).ptr;
-    const auto length = static_cast<std::size_t>(end - out);
-    if (textCount_ < TextSlots / 2 && length <= sizeof entry.text) {
-        entry.bits = bits;
-        entry.length = static_cast<std::uint8_t>(length);
-        std::memcpy(entry.text, out, length);
-        ++textCount_;
-    }
-    return out + length;
-}
-
-void CsvWriter::AppendRow(QByteArray &out, std::int64_t frame, QStringView raw,
-                          const std::array<double, Telemetry::ChannelCount> &values)
+void CsvWriter::AppendRow(QByteArray &out, std::int64_t frame, std::int64_t line, QStringView raw)
 {
     // The whole row goes out in one piece, unless its raw field needs quoting or UTF-8.
-    char row[PlainFieldCapacity + (NumberCapacity + 1) * (Telemetry::ChannelCount + 1) + 2];
-    char *p = std::to_chars(row, row + NumberCapacity, frame).ptr;
+    char row[2 * (IntegerCapacity + 1) + PlainFieldCapacity +
+             (ValueTexts::Capacity + 1) * Telemetry::ChannelCount + 1];
+    char *p = std::to_chars(row, row + IntegerCapacity, frame).ptr;
+    *p++ = ',';
+    p = std::to_chars(p, p + IntegerCapacity, line).ptr;
     *p++ = ',';
     if (char *fieldEnd = WritePlainField(p, raw)) {
         p = fieldEnd;
@@ -99,9 +77,10 @@ void CsvWriter::AppendRow(QByteArray &out, std::int64_t frame, QStringView raw,
         AppendField(out, raw);
         p = row;
     }
-    for (const double value : values) {
+    const auto fields = ValueTexts::Fields(raw);
+    for (int channel = 0; channel < Telemetry::ChannelCount; ++channel) {
         *p++ = ',';
-        p = WriteNumber(p, value);
+        p = texts_.Write(p, channel, fields[static_cast<std::size_t>(channel)]);
     }
     *p++ = '\n';
     out.append(row, p - row);

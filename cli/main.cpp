@@ -1,77 +1,169 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// varnok-decode: decodes a beacon log file to CSV, every frame of it.
+// varnok-decode: decodes a beacon log, every frame of it, to CSV or JSON Lines.
 #include "cli/batchdecoder.h"
+#include "cli/output.h"
 
+#include <QCommandLineParser>
 #include <QString>
+#include <QStringList>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
-constexpr const char *Usage =
-    "Usage: varnok-decode [FILE]\n"
-    "Decodes the VARNOK CW telemetry frames in FILE (standard input when FILE is absent or \"-\")\n"
-    "and writes them as CSV to standard output: frame,raw,ch0,...,ch16, one row per frame.\n"
-    "The text is read as UTF-8; CR LF, LF and CR end a line.\n"
-    "\n"
-    "  -h, --help   show this help and exit\n"
-    "\n"
-    "Exit status: 0 on success (also when no frame is found), 2 when FILE cannot be read\n"
-    "or the arguments are wrong.\n";
+constexpr char Program[] = "varnok-decode";
 
-int Fail(const QString &message)
+enum ExitStatus { Success = 0, WriteFailed = 1, UsageOrReadFailed = 2 };
+
+const char *const Description =
+    "Decodes the VARNOK CW telemetry frames in FILE, every one of them, exactly as the window\n"
+    "decodes them, and writes one row per frame: its number, the line of FILE it stands on, the\n"
+    "cleaned frame and the 17 channel values. Without FILE, or with \"-\", standard input is\n"
+    "read. FILE is read as UTF-8, or as UTF-16 when it starts with a byte-order mark; CR LF, LF\n"
+    "and CR end a line.";
+
+const char *const Epilogue =
+    "\n"
+    "Examples:\n"
+    "  varnok-decode -o frames.csv beacon.txt\n"
+    "  varnok-decode --format jsonl beacon.txt | jq '.channels[5].value'\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the log was decoded, also when it holds no frame\n"
+    "  1  the output could not be written; a file given with -o is left as it was\n"
+    "  2  the arguments are wrong, or FILE cannot be read\n"
+    "\n"
+    "Report bugs at <https://www.example.org/varnok>.\n";
+
+void Say(const QString &message)
 {
-    std::fprintf(stderr, "varnok-decode: %s\n", message.toLocal8Bit().constData());
-    return 2;
+    std::fprintf(stderr, "%s: %s\n", Program, message.toLocal8Bit().constData());
+}
+
+// A message about a file: "varnok-decode: beacon.txt: No such file or directory".
+int Fail(int status, const QString &file, const QString &reason)
+{
+    Say(file + QStringLiteral(": ") + reason);
+    return status;
+}
+
+int UsageError(QString reason)
+{
+    if (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1); // the parser ends its sentences with one
+    Say(reason + QStringLiteral("; try --help"));
+    return UsageOrReadFailed;
+}
+
+// Help and version go to standard output, and a failure to write them is one like any other.
+int Print(const QByteArray &text)
+{
+    const bool written = std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()),
+                                     stdout) == static_cast<std::size_t>(text.size());
+    if (!written || std::fflush(stdout) != 0)
+        return Fail(WriteFailed, QStringLiteral("standard output"),
+                    QString::fromLocal8Bit(std::strerror(errno)));
+    return Success;
+}
+
+QByteArray HelpText(const QCommandLineParser &parser)
+{
+    // The parser names the program by its path, or not at all when there is no application
+    // object; the usage line names it as users type it.
+    QString text = parser.helpText();
+    text.replace(0, text.indexOf(QLatin1Char('\n')),
+                 QStringLiteral("Usage: %1 [options] [FILE]").arg(QLatin1String(Program)));
+    return text.toLocal8Bit() + Epilogue;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    const char *path = nullptr;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const char *arg = argv[i];
-        if (!optionsEnded && arg[0] == '-' && arg[1] != '\0') {
-            if (std::strcmp(arg, "--") == 0) {
-                optionsEnded = true;
-                continue;
-            }
-            if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-                std::fputs(Usage, stdout);
-                return 0;
-            }
-            return Fail(
-                QStringLiteral("unknown option %1 (try --help)").arg(QString::fromLocal8Bit(arg)));
-        }
-        if (path)
-            return Fail(QStringLiteral("more than one FILE given (try --help)"));
-        path = arg;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromLatin1(Description));
+    const QCommandLineOption output(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("Write the rows to OUT instead of standard output. OUT is replaced only "
+                       "once every row is written; until then it stays as it was."),
+        QStringLiteral("OUT"));
+    const QCommandLineOption format(
+        QStringLiteral("format"),
+        QStringLiteral("csv (the default): a header and one row per frame; jsonl: one JSON "
+                       "object per frame, with each channel's number, caption, unit and value."),
+        QStringLiteral("FORMAT"), QStringLiteral("csv"));
+    const QCommandLineOption exact(
+        QStringLiteral("exact"),
+        QStringLiteral("Write each value as the shortest text of its exact 64-bit value "
+                       "(2019.6000000000001) instead of up to 15 significant digits (2019.6)."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Show the version and exit."));
+    parser.addOptions({output, format, exact, help, version});
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("The beacon log; \"-\" is standard input."),
+                                 QStringLiteral("[FILE]"));
+
+    if (!parser.parse(arguments))
+        return UsageError(parser.errorText());
+    if (parser.isSet(help))
+        return Print(HelpText(parser));
+    if (parser.isSet(version))
+        return Print(QByteArray(Program) + ' ' + VARNOK_VERSION + '\n');
+
+    Batch::BatchOptions options;
+    const QString formatName = parser.value(format);
+    if (formatName == QLatin1String("jsonl"))
+        options.format = Batch::OutputFormat::JsonLines;
+    else if (formatName != QLatin1String("csv"))
+        return UsageError(QStringLiteral("unknown format '%1': csv or jsonl").arg(formatName));
+    if (parser.isSet(exact))
+        options.numbers = Batch::NumberForm::Exact;
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1)
+        return UsageError(QStringLiteral("more than one FILE given"));
+    const QString outPath = parser.isSet(output) ? parser.value(output) : QStringLiteral("-");
+    if (outPath.isEmpty())
+        return UsageError(QStringLiteral("-o needs a file name"));
+
+    const QString path = files.value(0, QStringLiteral("-"));
+    const bool fromStdin = path == QLatin1String("-");
+    const QString source = fromStdin ? QStringLiteral("standard input") : path;
+    std::FILE *in = stdin;
+    if (!fromStdin) {
+        // The name exactly as it was given: a file name need not be text in the locale's encoding.
+        in = std::fopen(argv[arguments.indexOf(path, 1)], "rb");
+        if (!in)
+            return Fail(UsageOrReadFailed, source, QString::fromLocal8Bit(std::strerror(errno)));
+    } else if (::isatty(STDIN_FILENO)) {
+        Say(QStringLiteral("reading the log from standard input; end it with Ctrl-D"));
     }
 
-    std::FILE *in = stdin;
-    const bool fromStdin = !path || std::strcmp(path, "-") == 0;
-    if (!fromStdin) {
-        in = std::fopen(path, "rb");
-        if (!in)
-            return Fail(QStringLiteral("cannot read %1: %2")
-                            .arg(QString::fromLocal8Bit(path),
-                                 QString::fromLocal8Bit(std::strerror(errno))));
-    }
-    const Batch::DecodeResult result = Batch::DecodeStream(in, stdout);
+    const QString target =
+        outPath == QLatin1String("-") ? QStringLiteral("standard output") : outPath;
+    Batch::Output out;
+    if (!out.Open(outPath))
+        return Fail(WriteFailed, target, out.ErrorString());
+    const Batch::DecodeResult result = Batch::DecodeStream(in, out.Device(), options);
     if (!fromStdin)
         std::fclose(in);
-    const QString source =
-        fromStdin ? QStringLiteral("standard input") : QString::fromLocal8Bit(path);
     switch (result.failure) {
     case Batch::DecodeResult::Failure::None:
-        return 0;
+        break;
     case Batch::DecodeResult::Failure::Read:
-        return Fail(QStringLiteral("cannot read %1: %2").arg(source, result.error));
+        // The output file, if any, is left as it was: it is not committed.
+        return Fail(UsageOrReadFailed, source, result.error);
     case Batch::DecodeResult::Failure::Write:
-        return Fail(QStringLiteral("cannot write the output: %1").arg(result.error));
+        return Fail(WriteFailed, target, result.error);
     }
-    return 0;
+    if (!out.Commit())
+        return Fail(WriteFailed, target, out.ErrorString());
+    return Success;
 }

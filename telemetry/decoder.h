@@ -74,10 +74,15 @@ public:
     template <typename OnFrame> bool Feed(QStringView text, OnFrame &&onFrame);
     template <typename OnFrame> bool Finish(OnFrame &&onFrame);
 
+    // The 1-based number of the line being read, counted as the lines are cut (CR LF is one line
+    // end); while onFrame runs, the line the frame stands on.
+    std::int64_t LineNumber() const { return lineNumber_; }
+
 private:
     LineCleaner line_;
     bool afterCr_ = false;
     bool lineOpen_ = false;
+    std::int64_t lineNumber_ = 1;
 };
 
 // Refills the store from text: the first 100 frames, in order. Returns the new FrameCount.
@@ -109,6 +114,7 @@ template <typename OnFrame> bool FrameScanner::Feed(QStringView text, OnFrame &&
         if (isFrame && !onFrame(line_.Cleaned()))
             return false;
         line_.Reset();
+        ++lineNumber_;
     }
     return true;
 }

@@ -125,7 +125,7 @@ void TestHostileCli::cannotRead()
     const Run run = Decode(QStringLiteral(VARNOK_DECODE), {path});
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.rows, 0);
-    QVERIFY(run.err.startsWith("varnok-decode: cannot read "));
+    QVERIFY(run.err.startsWith("varnok-decode: " + QFile::encodeName(path) + ": "));
 }
 
 void TestHostileCli::fileWithoutReadPermission()
