@@ -9,8 +9,12 @@
 #include "telemetry/formats.h"
 #include "views/channelchart.h"
 
-#include <QCoreApplication>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QButtonGroup>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -20,6 +24,10 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleHints>
+#include <QStyleOptionFrame>
+#include <QTextBlock>
 #include <QTextDocument>
 
 namespace {
@@ -39,6 +47,26 @@ void SetColours(QWidget *widget, const QColor &base, const QColor &text)
     widget->setPalette(palette);
 }
 
+// The width a line edit gives its text before it scrolls it: the style's content rectangle less
+// the text margins, the line edit's own inner margin of 2 pixels a side and the cursor's pixel.
+int TextRoom(const QLineEdit *edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame()
+                           ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                           : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    if (edit->isReadOnly())
+        option.state |= QStyle::State_ReadOnly;
+    const QRect contents = edit->style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                               .marginsRemoved(edit->textMargins());
+    return contents.width() - 2 * 2 - 1;
+}
+
 // An option button that answers a click anywhere on it, not only on its mark and caption text:
 // the captions are short and the buttons wide, and operators click the row.
 class OptionButton : public QRadioButton
@@ -48,7 +76,120 @@ public:
 
 protected:
     bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+
+    // The arrow keys select the channel before or after this one, in channel order and round
+    // the end, each as a click on it would. (Qt's own arrow keys go by the place on screen.)
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        int step = 0;
+        if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Left)
+            step = -1;
+        else if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Right)
+            step = 1;
+        QButtonGroup *options = group();
+        if (step == 0 || !options) {
+            QRadioButton::keyPressEvent(event);
+            return;
+        }
+        const auto count = static_cast<int>(options->buttons().size());
+        QAbstractButton *next = options->button((options->id(this) + step + count) % count);
+        next->click();
+        next->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    }
 };
+
+// The frame scroll bar steps as a click on it would: Left, Up and PageUp one frame back, Right,
+// Down and PageDown one on, Home and End to the first and last frame. (Qt's own keys run a
+// horizontal scroll bar's arrows backwards.)
+class FrameScrollBar : public QScrollBar
+{
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool mirrored = isRightToLeft();
+        SliderAction action = SliderNoAction;
+        switch (event->key()) {
+        case Qt::Key_Left:
+            action = mirrored ? SliderSingleStepAdd : SliderSingleStepSub;
+            break;
+        case Qt::Key_Right:
+            action = mirrored ? SliderSingleStepSub : SliderSingleStepAdd;
+            break;
+        case Qt::Key_Up:
+            action = SliderSingleStepSub;
+            break;
+        case Qt::Key_Down:
+            action = SliderSingleStepAdd;
+            break;
+        case Qt::Key_PageUp:
+            action = SliderPageStepSub;
+            break;
+        case Qt::Key_PageDown:
+            action = SliderPageStepAdd;
+            break;
+        case Qt::Key_Home:
+            action = SliderToMinimum;
+            break;
+        case Qt::Key_End:
+            action = SliderToMaximum;
+            break;
+        default:
+            QScrollBar::keyPressEvent(event);
+            return;
+        }
+        triggerAction(action);
+    }
+};
+
+} // namespace
+
+// A unit label says its unit to a screen reader, and nothing when it has none: Qt would name an
+// empty label after its group box, "Telemetry".
+class UnitLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    using QLabel::QLabel;
+};
+
+namespace {
+
+class UnitLabelAccessible : public QAccessibleWidget
+{
+public:
+    explicit UnitLabelAccessible(QWidget *label) : QAccessibleWidget(label, QAccessible::StaticText)
+    {
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return static_cast<const QLabel *>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *UnitLabelInterface(const QString &className, QObject *object)
+{
+    if (className != QLatin1String(UnitLabel::staticMetaObject.className()) ||
+        !qobject_cast<UnitLabel *>(object))
+        return nullptr;
+    return new UnitLabelAccessible(static_cast<QWidget *>(object));
+}
+
+// The counter's texts: every position over every count a decode can give.
+QStringList PossibleCounters()
+{
+    QStringList texts;
+    for (int count = 0; count <= Telemetry::FrameStore::SlotCount; ++count) {
+        for (int position = 0; position <= count; ++position)
+            texts << Telemetry::FormatFrameCounter(position, count);
+    }
+    return texts;
+}
 
 } // namespace
 
@@ -57,6 +198,7 @@ Form1::Form1(QWidget *parent) : Form1(Config::ProgramConfigPath(), parent) {}
 Form1::Form1(const QString &configPath, QWidget *parent) : QMainWindow(parent)
 {
     Fonts::InstallSubstitutes();
+    QAccessible::installFactory(UnitLabelInterface); // installed once however often called
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("VARNOK CW Telemetry Decoder (QF7ZX)"));
     // A fixed single border with the close box only.
@@ -80,6 +222,8 @@ Form1::~Form1()
 {
     // The About box has no owner; it goes when the program's main window goes.
     delete AboutBox.data();
+    if (steadyCursor_)
+        QGuiApplication::styleHints()->setCursorFlashTime(-1);
 }
 
 void Form1::CreateControls()
@@ -90,7 +234,6 @@ void Form1::CreateControls()
     setCentralWidget(client);
 
     const QFont small = Fonts::Sans(8.25);
-    const QColor buttonFace = palette().color(QPalette::Button);
 
     Text8 = Place(new QPlainTextEdit(client), "Text8", Layout::Text8);
     Text8->setFont(Fonts::Mono(9));
@@ -101,11 +244,15 @@ void Form1::CreateControls()
     // minute for a pasted line of a million characters); anywhere is linear, and beacon lines
     // are shorter than the box is wide.
     Text8->setWordWrapMode(QTextOption::WrapAnywhere);
-    SetColours(Text8, QColor(240, 240, 240), palette().color(QPalette::Text));
+    // Tab and Shift+Tab move on, as in every form; a pasted tab still stays in its line.
+    Text8->setTabChangesFocus(true);
+    SetColours(Text8, QColor(240, 240, 240), Qt::black);
     Text8->setAccessibleName(QStringLiteral("CW lines"));
 
     Frame2 = Place(new QGroupBox(QStringLiteral("Telemetry"), client), "Frame2", Layout::Frame2);
     Frame2->setFont(Fonts::Sans(8.25, true));
+    // The option buttons are one group: its ids are the channel numbers.
+    options_ = new QButtonGroup(this);
     for (int channel = 0; channel < Telemetry::ChannelCount; ++channel) {
         const auto index = static_cast<std::size_t>(channel);
         const Layout::GridRow row = Layout::ChannelRow(channel);
@@ -114,25 +261,33 @@ void Form1::CreateControls()
         auto *option = new OptionButton(QStringLiteral("Option1"), Frame2);
         Place(option, ("Option1" + suffix).constData(), row.option);
         option->setFont(small);
-        connect(option, &QRadioButton::clicked, this, [this, channel] { SelectChannel(channel); });
+        options_->addButton(option, channel);
         Option1[index] = option;
 
         auto *value = new QLineEdit(Frame2);
         Place(value, ("Text1" + suffix).constData(), row.text);
-        value->setFont(small);
         value->setReadOnly(true);
+        value->setFocusPolicy(Qt::ClickFocus); // to select and copy; Tab passes them by
         // The boxes are narrow for "7573.50": give the digits the line edit's inner margin.
         value->setTextMargins(-1, 0, -1, 0);
-        // For screen readers: the box's caption stands in a separate control.
-        value->setAccessibleName(QString::fromLatin1(Telemetry::Channels[index].caption).trimmed() +
-                                 QStringLiteral(" value"));
+        const Telemetry::ChannelInfo &info = Telemetry::Channels[index];
+        // For screen readers: the box's caption and unit stand in separate controls.
+        QString name = QString::fromLatin1(info.caption).trimmed();
+        if (*info.unit)
+            name += QStringLiteral(", ") + QLatin1String(info.unit);
+        value->setAccessibleName(name);
         Text1[index] = value;
 
-        auto *unit = new QLabel(Frame2);
+        auto *unit = new UnitLabel(Frame2);
         Place(unit, ("Label2" + suffix).constData(), row.label);
         unit->setFont(small);
         Label2[index] = unit;
     }
+    // One font for all 17 boxes, in which the widest value of every channel shows whole.
+    const QFont values =
+        Fonts::Fitting(small, Views::ValuePanel::PossibleTexts(QLocale()), TextRoom(Text1[0]));
+    for (QLineEdit *value : Text1)
+        value->setFont(values);
 
     Frame1 = Place(new QGroupBox(client), "Frame1", Layout::Frame1);
     MSChart1 = Place(new Views::ChannelChart(Frame1), "MSChart1", Layout::MSChart1);
@@ -146,17 +301,20 @@ void Form1::CreateControls()
     Text7 = Place(new QLineEdit(client), "Text7", Layout::Text7);
     Text7->setFont(small);
     Text7->setFrame(false);
-    SetColours(Text7, buttonFace, QColor(128, 128, 128));
     Text7->setAccessibleName(QStringLiteral("Status"));
 
     Text2 = Place(new QLineEdit(client), "Text2", Layout::Text2);
-    Text2->setFont(small);
     Text2->setFrame(false);
     Text2->setReadOnly(true);
-    SetColours(Text2, buttonFace, palette().color(QPalette::WindowText));
+    Text2->setFocusPolicy(Qt::ClickFocus);
+    Text2->setTextMargins(-1, 0, -1, 0);
+    Text2->setFont(Fonts::Fitting(small, PossibleCounters(), TextRoom(Text2)));
     Text2->setAccessibleName(QStringLiteral("Frame counter"));
+    // The counter shows its start, as a label would, never a text scrolled to its end.
+    connect(Text2, &QLineEdit::textChanged, Text2, [this] { Text2->setCursorPosition(0); });
+    ApplyThemeColours();
 
-    HScroll1 = Place(new QScrollBar(Qt::Horizontal, client), "HScroll1", Layout::HScroll1);
+    HScroll1 = Place(new FrameScrollBar(Qt::Horizontal, client), "HScroll1", Layout::HScroll1);
     HScroll1->setRange(1, 1);
     HScroll1->setValue(1);
     HScroll1->setSingleStep(1);
@@ -164,12 +322,66 @@ void Form1::CreateControls()
     // A dragged thumb reports its frame once, when it is released.
     HScroll1->setTracking(false);
     HScroll1->setEnabled(false);
+    HScroll1->setFocusPolicy(Qt::StrongFocus); // frames can be stepped from the keyboard
     HScroll1->setAccessibleName(QStringLiteral("Frame"));
+
+    // Tab runs through the window top to bottom; the option buttons are one stop, the one
+    // switched on (the first while none is).
+    QWidget::setTabOrder(Text8, Option1.front());
+    for (std::size_t i = 1; i < Option1.size(); ++i)
+        QWidget::setTabOrder(Option1[i - 1], Option1[i]);
+    QWidget::setTabOrder(Option1.back(), Text7);
+    QWidget::setTabOrder(Text7, Command1);
+    QWidget::setTabOrder(Command1, HScroll1);
+    const auto makeTabStop = [this](QAbstractButton *stop) {
+        for (QRadioButton *option : Option1)
+            option->setFocusPolicy(option == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    makeTabStop(Option1.front());
+    connect(options_, &QButtonGroup::buttonToggled, this,
+            [makeTabStop](QAbstractButton *option, bool on) {
+                if (on)
+                    makeTabStop(option);
+            });
 
     Text8->setFocus(); // the operator's first move is a paste
     connect(Command1, &QPushButton::clicked, this, &Form1::TakeScreenshot);
     connect(Text8, &QPlainTextEdit::textChanged, this, &Form1::DecodeFrames);
     connect(HScroll1, &QScrollBar::valueChanged, this, &Form1::HScroll1Change);
+    connect(options_, &QButtonGroup::idClicked, this, &Form1::SelectChannel);
+    connect(Text8, &QPlainTextEdit::cursorPositionChanged, this, &Form1::SteadyCursorInLongLines);
+    connect(Text8->document(), &QTextDocument::contentsChanged, this,
+            &Form1::SteadyCursorInLongLines);
+}
+
+void Form1::ApplyThemeColours()
+{
+    // The borderless status line and counter take the window's background, so that they read as
+    // plain text on the window in every theme; the counter is written in the theme's menu text
+    // colour.
+    const QColor window = palette().color(QPalette::Window);
+    SetColours(Text7, window, QColor(128, 128, 128));
+    SetColours(Text2, window, QApplication::palette("QMenu").color(QPalette::WindowText));
+}
+
+void Form1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && Text2)
+        ApplyThemeColours();
+}
+
+void Form1::SteadyCursorInLongLines()
+{
+    // Each blink of the cursor measures its whole paragraph again (Qt keeps no layout of it
+    // between paints): in a pasted line of millions of characters that is most of a core at
+    // rest. In so long a line the cursor stays on; with shorter lines the desktop's blink comes
+    // back.
+    const bool longLine = Text8->textCursor().block().length() > LongLine;
+    if (longLine == steadyCursor_)
+        return;
+    steadyCursor_ = longLine;
+    QGuiApplication::styleHints()->setCursorFlashTime(longLine ? 0 : -1);
 }
 
 void Form1::CreateMenus()
@@ -302,3 +514,5 @@ void Form1::MnuInfoClick()
     AboutBox->raise();
     AboutBox->activateWindow();
 }
+
+#include "form1.moc"
