@@ -150,26 +150,37 @@ QRect LineEditContents(const QLineEdit *edit)
     return edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
 }
 
-// Empty when widget shows text whole inside area; else what is wrong. The text must show its
-// whole ink, as wide and high as the font draws it, all of it where nothing covers it.
+// The ink of text in font where nothing limits it.
+QSize FreeInk(const QFont &font, const QString &text)
+{
+    QLabel reference;
+    reference.setFont(font);
+    const QFontMetrics metrics(font);
+    reference.resize(metrics.horizontalAdvance(text) + 4 * metrics.height(), 3 * metrics.height());
+    return Ink(
+               &reference, [&reference](const QString &t) { reference.setText(t); }, text)
+        .size();
+}
+
+// Empty when widget shows text whole inside area; else what is wrong. The text must show as much
+// ink as the font draws where nothing limits it, all of it where nothing covers it.
 QString Clipped(QWidget *widget, const QRect &area,
                 const std::function<void(const QString &)> &setText, const QString &text)
 {
     const QRect ink = Ink(widget, setText, text);
+    const QSize drawn = FreeInk(widget->font(), text);
     const double ratio = widget->devicePixelRatioF();
-    const QRectF drawn = QFontMetricsF(widget->font()).tightBoundingRect(text.trimmed());
     const QRect inkPoints(
         QPoint(qFloor(ink.left() / ratio), qFloor(ink.top() / ratio)),
         QPoint(qCeil((ink.right() + 1) / ratio) - 1, qCeil((ink.bottom() + 1) / ratio) - 1));
     const QString where = widget->objectName() + QStringLiteral(" \u00AB") + text +
-                          QStringLiteral("\u00BB in ") + widget->font().family();
-    // A pixel's slack for how the rasteriser rounds a glyph's edges.
-    if (ink.width() < std::floor(drawn.width() * ratio) - 1 ||
-        ink.height() < std::floor(drawn.height() * ratio) - 1)
-        return QStringLiteral("%1: %2 x %3 pixels of ink drawn, the font's %4 x %5 expected")
+                          QStringLiteral("\u00BB in ") + QFontInfo(widget->font()).family();
+    // A pixel's slack for where the glyphs fall on the pixel grid.
+    if (ink.width() < drawn.width() - 1 || ink.height() < drawn.height() - 1)
+        return QStringLiteral("%1: %2 x %3 pixels of ink shown, %4 x %5 drawn")
             .arg(where)
-            .arg(ink.width() / ratio)
-            .arg(ink.height() / ratio)
+            .arg(ink.width())
+            .arg(ink.height())
             .arg(drawn.width())
             .arg(drawn.height());
     if (!(QRegion(inkPoints) - Uncovered(widget, area)).isEmpty())
@@ -563,11 +574,17 @@ void TestDesktop::restsAfterALongLine()
         return paints;
     };
 
-    Paste(Frame(1));
+    // Pasted over everything from the clipboard, as an operator does; the view follows the cursor.
+    const auto paste = [input](const QString &text) {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+    };
+    paste(Frame(1));
     QVERIFY(paintsAtRest() > 0); // the cursor blinks
-    Paste(QString(200000, u'M'));
+    paste(QString(200000, u'M'));
     QCOMPARE(paintsAtRest(), 0);
-    Paste(Frame(1));
+    paste(Frame(1));
     QVERIFY(paintsAtRest() > 0); // and blinks again
 }
 
