@@ -26,7 +26,9 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleHints>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionFrame>
+#include <QStylePainter>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -66,6 +68,9 @@ int TextRoom(const QLineEdit *edit)
                                .marginsRemoved(edit->textMargins());
     return contents.width() - 2 * 2 - 1;
 }
+
+// How much of a value box the box of the next row covers.
+constexpr int ValueBoxCovered = (Layout::TextHeight - Layout::GridRowStep) / Layout::TwipsPerPixel;
 
 // An option button that answers a click anywhere on it, not only on its mark and caption text:
 // the captions are short and the buttons wide, and operators click the row.
@@ -141,6 +146,29 @@ protected:
             return;
         }
         triggerAction(action);
+    }
+
+    // The style draws no focus on a scroll bar; one stepped from the keyboard must show it has it.
+    void paintEvent(QPaintEvent *event) override
+    {
+        QScrollBar::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QStylePainter painter(this);
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(1, 1, -1, -1);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QScrollBar::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QScrollBar::focusOutEvent(event);
+        update();
     }
 };
 
@@ -268,8 +296,9 @@ void Form1::CreateControls()
         Place(value, ("Text1" + suffix).constData(), row.text);
         value->setReadOnly(true);
         value->setFocusPolicy(Qt::ClickFocus); // to select and copy; Tab passes them by
-        // The boxes are narrow for "7573.50": give the digits the line edit's inner margin.
-        value->setTextMargins(-1, 0, -1, 0);
+        // The boxes are narrow for "7573.50": give the digits the line edit's inner margin. The
+        // next row's box covers the bottom of this one: the text keeps to the part that shows.
+        value->setTextMargins(-1, 0, -1, ValueBoxCovered);
         const Telemetry::ChannelInfo &info = Telemetry::Channels[index];
         // For screen readers: the box's caption and unit stand in separate controls.
         QString name = QString::fromLatin1(info.caption).trimmed();

@@ -37,10 +37,10 @@ struct Ticks
     int decimals; // enough to tell the ticks apart
 };
 
-// Ticks on a 1, 2, 5 scale that cover bottom to top in about four steps.
+// Ticks on a 1, 2, 5 scale that cover bottom to top in about six steps.
 Ticks ValueTicks(double bottom, double top)
 {
-    const double raw = (top - bottom) / 4;
+    const double raw = (top - bottom) / 6;
     int exponent = static_cast<int>(std::floor(std::log10(raw)));
     const double magnitude = std::pow(10.0, exponent);
     double multiple = 10;
@@ -194,6 +194,12 @@ void ChannelChart::FitAxes(const QList<QPointF> &points)
         const double pad = std::max(1.0, std::fabs(top) * 0.1);
         bottom -= pad;
         top += pad;
+    } else {
+        // Room for the markers of the highest and lowest points, which a tick right at them
+        // would cut in half; a range of values that are never negative stays so.
+        const double pad = (top - bottom) * 0.03;
+        top += pad;
+        bottom = bottom >= 0 ? std::max(0.0, bottom - pad) : bottom - pad;
     }
     SetTicks(axisY_, ValueTicks(bottom, top), locale_);
 }
