@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Fonts {
 
@@ -44,44 +45,51 @@ const char *const NarrowFamilies[] = {"Liberation Sans Narrow", "Arial Narrow",
 // Below this a face is too squeezed to read; the text is then clipped rather than unreadable.
 constexpr int NarrowestStretch = 50;
 
-double Widest(const QFont &font, const QStringList &texts)
+// The widest of texts in font, and its width.
+std::pair<QString, double> Widest(const QFont &font, const QStringList &texts)
 {
     const QFontMetricsF metrics(font);
-    double widest = 0;
-    for (const QString &text : texts)
-        widest = std::max(widest, metrics.horizontalAdvance(text));
+    std::pair<QString, double> widest{{}, 0};
+    for (const QString &text : texts) {
+        const double width = metrics.horizontalAdvance(text);
+        if (width > widest.second)
+            widest = {text, width};
+    }
     return widest;
 }
 
-bool Fits(const QFont &font, const QStringList &texts, int room)
+bool Fits(double width, int room)
 {
-    return std::ceil(Widest(font, texts)) <= room;
+    return std::ceil(width) <= room;
 }
 
 } // namespace
 
 QFont Fitting(const QFont &font, const QStringList &texts, int room)
 {
-    if (Fits(font, texts, room))
+    auto [widestText, widest] = Widest(font, texts);
+    if (Fits(widest, room))
         return font;
     QFont narrowest = font;
-    double narrowestWidth = Widest(font, texts);
     for (const char *family : NarrowFamilies) {
         QFont narrow = font;
         narrow.setFamily(QLatin1String(family));
-        const double width = Widest(narrow, texts);
-        if (std::ceil(width) <= room)
+        const auto [text, width] = Widest(narrow, texts);
+        if (Fits(width, room))
             return narrow;
-        if (width < narrowestWidth) {
+        if (width < widest) {
             narrowest = narrow;
-            narrowestWidth = width;
+            widestText = text;
+            widest = width;
         }
     }
     // Condensing asks the font system for a narrower face of the family, or draws the face
     // narrower; a face already narrow gets wider above its own width, so the search runs down.
+    // The text widest so far goes first: only a face it fits in is worth measuring in full.
     for (int stretch = QFont::Unstretched - 1; stretch >= NarrowestStretch; --stretch) {
         narrowest.setStretch(stretch);
-        if (Fits(narrowest, texts, room))
+        if (Fits(QFontMetricsF(narrowest).horizontalAdvance(widestText), room) &&
+            Fits(Widest(narrowest, texts).second, room))
             return narrowest;
     }
     return narrowest;
