@@ -334,6 +334,7 @@ void TestForm1::scrollingShowsFrames()
     const QPoint leftArrow(3, HScroll1()->height() / 2);
     QTest::mouseClick(HScroll1(), Qt::LeftButton, {}, rightArrow);
     QCOMPARE(Text2()->text(), QStringLiteral("#2 / 12"));
+    QCOMPARE(QApplication::focusWidget(), HScroll1()); // a click gives the keys to the bar
     HScroll1()->triggerAction(QAbstractSlider::SliderPageStepAdd);
     QCOMPARE(HScroll1()->value(), 3);
     QCOMPARE(Text2()->text(), QStringLiteral("#3 / 12"));
