@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/form1.h"
 
+#include "app/controls.h"
 #include "app/fonts.h"
 #include "app/info.h"
 #include "app/layout.h"
@@ -9,12 +10,9 @@
 #include "telemetry/formats.h"
 #include "views/channelchart.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -24,11 +22,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyle>
 #include <QStyleHints>
-#include <QStyleOptionFocusRect>
-#include <QStyleOptionFrame>
-#include <QStylePainter>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -49,165 +43,6 @@ void SetColours(QWidget *widget, const QColor &base, const QColor &text)
     widget->setPalette(palette);
 }
 
-// The width a line edit gives its text before it scrolls it: the style's content rectangle less
-// the text margins, the line edit's own inner margin of 2 pixels a side and the cursor's pixel.
-int TextRoom(const QLineEdit *edit)
-{
-    QStyleOptionFrame option;
-    option.initFrom(edit);
-    option.rect = edit->rect();
-    option.lineWidth = edit->hasFrame()
-                           ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
-                           : 0;
-    option.midLineWidth = 0;
-    option.state |= QStyle::State_Sunken;
-    if (edit->isReadOnly())
-        option.state |= QStyle::State_ReadOnly;
-    const QRect contents = edit->style()
-                               ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
-                               .marginsRemoved(edit->textMargins());
-    return contents.width() - 2 * 2 - 1;
-}
-
-// How much of a value box the box of the next row covers.
-constexpr int ValueBoxCovered = (Layout::TextHeight - Layout::GridRowStep) / Layout::TwipsPerPixel;
-
-// An option button that answers a click anywhere on it, not only on its mark and caption text:
-// the captions are short and the buttons wide, and operators click the row.
-class OptionButton : public QRadioButton
-{
-public:
-    using QRadioButton::QRadioButton;
-
-protected:
-    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
-
-    // The arrow keys select the channel before or after this one, in channel order and round
-    // the end, each as a click on it would. (Qt's own arrow keys go by the place on screen.)
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        int step = 0;
-        if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Left)
-            step = -1;
-        else if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Right)
-            step = 1;
-        QButtonGroup *options = group();
-        if (step == 0 || !options) {
-            QRadioButton::keyPressEvent(event);
-            return;
-        }
-        const auto count = static_cast<int>(options->buttons().size());
-        QAbstractButton *next = options->button((options->id(this) + step + count) % count);
-        next->click();
-        next->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-    }
-};
-
-// The frame scroll bar steps as a click on it would: Left, Up and PageUp one frame back, Right,
-// Down and PageDown one on, Home and End to the first and last frame. (Qt's own keys run a
-// horizontal scroll bar's arrows backwards.)
-class FrameScrollBar : public QScrollBar
-{
-public:
-    using QScrollBar::QScrollBar;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        const bool mirrored = isRightToLeft();
-        SliderAction action = SliderNoAction;
-        switch (event->key()) {
-        case Qt::Key_Left:
-            action = mirrored ? SliderSingleStepAdd : SliderSingleStepSub;
-            break;
-        case Qt::Key_Right:
-            action = mirrored ? SliderSingleStepSub : SliderSingleStepAdd;
-            break;
-        case Qt::Key_Up:
-            action = SliderSingleStepSub;
-            break;
-        case Qt::Key_Down:
-            action = SliderSingleStepAdd;
-            break;
-        case Qt::Key_PageUp:
-            action = SliderPageStepSub;
-            break;
-        case Qt::Key_PageDown:
-            action = SliderPageStepAdd;
-            break;
-        case Qt::Key_Home:
-            action = SliderToMinimum;
-            break;
-        case Qt::Key_End:
-            action = SliderToMaximum;
-            break;
-        default:
-            QScrollBar::keyPressEvent(event);
-            return;
-        }
-        triggerAction(action);
-    }
-
-    // The style draws no focus on a scroll bar; one stepped from the keyboard must show it has it.
-    void paintEvent(QPaintEvent *event) override
-    {
-        QScrollBar::paintEvent(event);
-        if (!hasFocus())
-            return;
-        QStylePainter painter(this);
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = rect().adjusted(1, 1, -1, -1);
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-    }
-    void focusInEvent(QFocusEvent *event) override
-    {
-        QScrollBar::focusInEvent(event);
-        update();
-    }
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        QScrollBar::focusOutEvent(event);
-        update();
-    }
-};
-
-} // namespace
-
-// A unit label says its unit to a screen reader, and nothing when it has none: Qt would name an
-// empty label after its group box, "Telemetry".
-class UnitLabel : public QLabel
-{
-    Q_OBJECT
-
-public:
-    using QLabel::QLabel;
-};
-
-namespace {
-
-class UnitLabelAccessible : public QAccessibleWidget
-{
-public:
-    explicit UnitLabelAccessible(QWidget *label) : QAccessibleWidget(label, QAccessible::StaticText)
-    {
-    }
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name)
-            return static_cast<const QLabel *>(widget())->text();
-        return QAccessibleWidget::text(kind);
-    }
-};
-
-QAccessibleInterface *UnitLabelInterface(const QString &className, QObject *object)
-{
-    if (className != QLatin1String(UnitLabel::staticMetaObject.className()) ||
-        !qobject_cast<UnitLabel *>(object))
-        return nullptr;
-    return new UnitLabelAccessible(static_cast<QWidget *>(object));
-}
-
 // The counter's texts: every position over every count a decode can give.
 QStringList PossibleCounters()
 {
@@ -219,6 +54,9 @@ QStringList PossibleCounters()
     return texts;
 }
 
+// How much of a value box the box of the next row covers.
+constexpr int ValueBoxCovered = (Layout::TextHeight - Layout::GridRowStep) / Layout::TwipsPerPixel;
+
 } // namespace
 
 Form1::Form1(QWidget *parent) : Form1(Config::ProgramConfigPath(), parent) {}
@@ -226,7 +64,6 @@ Form1::Form1(QWidget *parent) : Form1(Config::ProgramConfigPath(), parent) {}
 Form1::Form1(const QString &configPath, QWidget *parent) : QMainWindow(parent)
 {
     Fonts::InstallSubstitutes();
-    QAccessible::installFactory(UnitLabelInterface); // installed once however often called
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("VARNOK CW Telemetry Decoder (QF7ZX)"));
     // A fixed single border with the close box only.
@@ -286,7 +123,7 @@ void Form1::CreateControls()
         const Layout::GridRow row = Layout::ChannelRow(channel);
         const QByteArray suffix = '(' + QByteArray::number(channel) + ')';
 
-        auto *option = new OptionButton(QStringLiteral("Option1"), Frame2);
+        auto *option = new Controls::OptionButton(QStringLiteral("Option1"), Frame2);
         Place(option, ("Option1" + suffix).constData(), row.option);
         option->setFont(small);
         options_->addButton(option, channel);
@@ -307,14 +144,14 @@ void Form1::CreateControls()
         value->setAccessibleName(name);
         Text1[index] = value;
 
-        auto *unit = new UnitLabel(Frame2);
+        auto *unit = new Controls::UnitLabel(Frame2);
         Place(unit, ("Label2" + suffix).constData(), row.label);
         unit->setFont(small);
         Label2[index] = unit;
     }
     // One font for all 17 boxes, in which the widest value of every channel shows whole.
-    const QFont values =
-        Fonts::Fitting(small, Views::ValuePanel::PossibleTexts(QLocale()), TextRoom(Text1[0]));
+    const QFont values = Fonts::Fitting(small, Views::ValuePanel::PossibleTexts(QLocale()),
+                                        Controls::TextRoom(Text1[0]));
     for (QLineEdit *value : Text1)
         value->setFont(values);
 
@@ -337,13 +174,14 @@ void Form1::CreateControls()
     Text2->setReadOnly(true);
     Text2->setFocusPolicy(Qt::ClickFocus);
     Text2->setTextMargins(-1, 0, -1, 0);
-    Text2->setFont(Fonts::Fitting(small, PossibleCounters(), TextRoom(Text2)));
+    Text2->setFont(Fonts::Fitting(small, PossibleCounters(), Controls::TextRoom(Text2)));
     Text2->setAccessibleName(QStringLiteral("Frame counter"));
     // The counter shows its start, as a label would, never a text scrolled to its end.
     connect(Text2, &QLineEdit::textChanged, Text2, [this] { Text2->setCursorPosition(0); });
     ApplyThemeColours();
 
-    HScroll1 = Place(new FrameScrollBar(Qt::Horizontal, client), "HScroll1", Layout::HScroll1);
+    HScroll1 =
+        Place(new Controls::FrameScrollBar(Qt::Horizontal, client), "HScroll1", Layout::HScroll1);
     HScroll1->setRange(1, 1);
     HScroll1->setValue(1);
     HScroll1->setSingleStep(1);
@@ -543,5 +381,3 @@ void Form1::MnuInfoClick()
     AboutBox->raise();
     AboutBox->activateWindow();
 }
-
-#include "form1.moc"
