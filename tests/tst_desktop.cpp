@@ -305,11 +305,12 @@ void TestDesktop::textsFit()
         for (int position = 0; position <= count; ++position)
             counters << Telemetry::FormatFrameCounter(position, count);
     auto *counter = Child<QLineEdit>(QStringLiteral("Text2"));
-    QCOMPARE(WidestIn(counter->font(), {QStringLiteral("#100 / 100"), QStringLiteral("#1 / 1")}),
-             QStringLiteral("#100 / 100"));
-    QString clipped = Clipped(counter, LineEditContents(counter), lineEdit(counter),
-                              WidestIn(counter->font(), counters));
-    QVERIFY2(clipped.isEmpty(), qPrintable(clipped));
+    QString clipped;
+    for (const QString &text :
+         {WidestIn(counter->font(), counters), QStringLiteral("#100 / 100")}) {
+        clipped = Clipped(counter, LineEditContents(counter), lineEdit(counter), text);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped));
+    }
 
     // Captions, units and the button: each control with its own text.
     QList<QPair<QWidget *, std::function<void(const QString &)>>> captioned;

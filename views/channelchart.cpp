@@ -64,18 +64,25 @@ Ticks ValueTicks(double bottom, double top)
 // the labels are ours, written like every other number of the window.
 void SetTicks(QCategoryAxis *axis, const Ticks &ticks, const QLocale &locale)
 {
+    // Multiples of the step keep 0 an exact zero ("0", never "-0").
+    const double firstIndex = std::round(ticks.first / ticks.step);
+    QList<double> values;
+    QStringList labels;
+    for (int i = 0; i < ticks.count; ++i) {
+        values << (firstIndex + i) * ticks.step + 0.0;
+        labels << Telemetry::FormatDecimals(values.last(), ticks.decimals, locale);
+    }
+    // Most reloads keep the ticks; laying the axis out anew would be most of their cost.
+    if (labels == axis->categoriesLabels() && axis->min() == values.first() &&
+        axis->max() == values.last())
+        return;
     for (const QString &label : axis->categoriesLabels())
         axis->remove(label);
-    const double last = ticks.first + ticks.step * (ticks.count - 1);
-    axis->setRange(ticks.first, last);
-    axis->setStartValue(ticks.first);
-    const double firstIndex = std::round(ticks.first / ticks.step);
-    for (int i = 0; i < ticks.count; ++i) {
-        // Each label stands at its category's end; the first category is empty, for the first
-        // tick. Multiples of the step keep 0 an exact zero ("0", never "-0").
-        const double value = (firstIndex + i) * ticks.step + 0.0;
-        axis->append(Telemetry::FormatDecimals(value, ticks.decimals, locale), value);
-    }
+    axis->setRange(values.first(), values.last());
+    axis->setStartValue(values.first());
+    // Each label stands at its category's end; the first category is empty, for the first tick.
+    for (qsizetype i = 0; i < values.size(); ++i)
+        axis->append(labels[i], values[i]);
 }
 
 bool IsDark(const QPalette &palette)
