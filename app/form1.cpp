@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/form1.h"
 
+#include "app/controls.h"
 #include "app/fonts.h"
 #include "app/info.h"
 #include "app/layout.h"
@@ -9,7 +10,8 @@
 #include "telemetry/formats.h"
 #include "views/channelchart.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleHints>
+#include <QTextBlock>
 #include <QTextDocument>
 
 namespace {
@@ -39,16 +43,19 @@ void SetColours(QWidget *widget, const QColor &base, const QColor &text)
     widget->setPalette(palette);
 }
 
-// An option button that answers a click anywhere on it, not only on its mark and caption text:
-// the captions are short and the buttons wide, and operators click the row.
-class OptionButton : public QRadioButton
+// The counter's texts: every position over every count a decode can give.
+QStringList PossibleCounters()
 {
-public:
-    using QRadioButton::QRadioButton;
+    QStringList texts;
+    for (int count = 0; count <= Telemetry::FrameStore::SlotCount; ++count) {
+        for (int position = 0; position <= count; ++position)
+            texts << Telemetry::FormatFrameCounter(position, count);
+    }
+    return texts;
+}
 
-protected:
-    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
-};
+// How much of a value box the box of the next row covers.
+constexpr int ValueBoxCovered = (Layout::TextHeight - Layout::GridRowStep) / Layout::TwipsPerPixel;
 
 } // namespace
 
@@ -80,6 +87,8 @@ Form1::~Form1()
 {
     // The About box has no owner; it goes when the program's main window goes.
     delete AboutBox.data();
+    if (steadyCursor_)
+        QGuiApplication::styleHints()->setCursorFlashTime(-1);
 }
 
 void Form1::CreateControls()
@@ -90,7 +99,6 @@ void Form1::CreateControls()
     setCentralWidget(client);
 
     const QFont small = Fonts::Sans(8.25);
-    const QColor buttonFace = palette().color(QPalette::Button);
 
     Text8 = Place(new QPlainTextEdit(client), "Text8", Layout::Text8);
     Text8->setFont(Fonts::Mono(9));
@@ -101,38 +109,51 @@ void Form1::CreateControls()
     // minute for a pasted line of a million characters); anywhere is linear, and beacon lines
     // are shorter than the box is wide.
     Text8->setWordWrapMode(QTextOption::WrapAnywhere);
-    SetColours(Text8, QColor(240, 240, 240), palette().color(QPalette::Text));
+    // Tab and Shift+Tab move on, as in every form; a pasted tab still stays in its line.
+    Text8->setTabChangesFocus(true);
+    SetColours(Text8, QColor(240, 240, 240), Qt::black);
     Text8->setAccessibleName(QStringLiteral("CW lines"));
 
     Frame2 = Place(new QGroupBox(QStringLiteral("Telemetry"), client), "Frame2", Layout::Frame2);
     Frame2->setFont(Fonts::Sans(8.25, true));
+    // The option buttons are one group: its ids are the channel numbers.
+    options_ = new QButtonGroup(this);
     for (int channel = 0; channel < Telemetry::ChannelCount; ++channel) {
         const auto index = static_cast<std::size_t>(channel);
         const Layout::GridRow row = Layout::ChannelRow(channel);
         const QByteArray suffix = '(' + QByteArray::number(channel) + ')';
 
-        auto *option = new OptionButton(QStringLiteral("Option1"), Frame2);
+        auto *option = new Controls::OptionButton(QStringLiteral("Option1"), Frame2);
         Place(option, ("Option1" + suffix).constData(), row.option);
         option->setFont(small);
-        connect(option, &QRadioButton::clicked, this, [this, channel] { SelectChannel(channel); });
+        options_->addButton(option, channel);
         Option1[index] = option;
 
         auto *value = new QLineEdit(Frame2);
         Place(value, ("Text1" + suffix).constData(), row.text);
-        value->setFont(small);
         value->setReadOnly(true);
-        // The boxes are narrow for "7573.50": give the digits the line edit's inner margin.
-        value->setTextMargins(-1, 0, -1, 0);
-        // For screen readers: the box's caption stands in a separate control.
-        value->setAccessibleName(QString::fromLatin1(Telemetry::Channels[index].caption).trimmed() +
-                                 QStringLiteral(" value"));
+        value->setFocusPolicy(Qt::ClickFocus); // to select and copy; Tab passes them by
+        // The boxes are narrow for "7573.50": give the digits the line edit's inner margin. The
+        // next row's box covers the bottom of this one: the text keeps to the part that shows.
+        value->setTextMargins(-1, 0, -1, ValueBoxCovered);
+        const Telemetry::ChannelInfo &info = Telemetry::Channels[index];
+        // For screen readers: the box's caption and unit stand in separate controls.
+        QString name = QString::fromLatin1(info.caption).trimmed();
+        if (*info.unit)
+            name += QStringLiteral(", ") + QLatin1String(info.unit);
+        value->setAccessibleName(name);
         Text1[index] = value;
 
-        auto *unit = new QLabel(Frame2);
+        auto *unit = new Controls::UnitLabel(Frame2);
         Place(unit, ("Label2" + suffix).constData(), row.label);
         unit->setFont(small);
         Label2[index] = unit;
     }
+    // One font for all 17 boxes, in which the widest value of every channel shows whole.
+    const QFont values = Fonts::Fitting(small, Views::ValuePanel::PossibleTexts(QLocale()),
+                                        Controls::TextRoom(Text1[0]));
+    for (QLineEdit *value : Text1)
+        value->setFont(values);
 
     Frame1 = Place(new QGroupBox(client), "Frame1", Layout::Frame1);
     MSChart1 = Place(new Views::ChannelChart(Frame1), "MSChart1", Layout::MSChart1);
@@ -146,17 +167,21 @@ void Form1::CreateControls()
     Text7 = Place(new QLineEdit(client), "Text7", Layout::Text7);
     Text7->setFont(small);
     Text7->setFrame(false);
-    SetColours(Text7, buttonFace, QColor(128, 128, 128));
     Text7->setAccessibleName(QStringLiteral("Status"));
 
     Text2 = Place(new QLineEdit(client), "Text2", Layout::Text2);
-    Text2->setFont(small);
     Text2->setFrame(false);
     Text2->setReadOnly(true);
-    SetColours(Text2, buttonFace, palette().color(QPalette::WindowText));
+    Text2->setFocusPolicy(Qt::ClickFocus);
+    Text2->setTextMargins(-1, 0, -1, 0);
+    Text2->setFont(Fonts::Fitting(small, PossibleCounters(), Controls::TextRoom(Text2)));
     Text2->setAccessibleName(QStringLiteral("Frame counter"));
+    // The counter shows its start, as a label would, never a text scrolled to its end.
+    connect(Text2, &QLineEdit::textChanged, Text2, [this] { Text2->setCursorPosition(0); });
+    ApplyThemeColours();
 
-    HScroll1 = Place(new QScrollBar(Qt::Horizontal, client), "HScroll1", Layout::HScroll1);
+    HScroll1 =
+        Place(new Controls::FrameScrollBar(Qt::Horizontal, client), "HScroll1", Layout::HScroll1);
     HScroll1->setRange(1, 1);
     HScroll1->setValue(1);
     HScroll1->setSingleStep(1);
@@ -164,12 +189,66 @@ void Form1::CreateControls()
     // A dragged thumb reports its frame once, when it is released.
     HScroll1->setTracking(false);
     HScroll1->setEnabled(false);
+    HScroll1->setFocusPolicy(Qt::StrongFocus); // frames can be stepped from the keyboard
     HScroll1->setAccessibleName(QStringLiteral("Frame"));
+
+    // Tab runs through the window top to bottom; the option buttons are one stop, the one
+    // switched on (the first while none is).
+    QWidget::setTabOrder(Text8, Option1.front());
+    for (std::size_t i = 1; i < Option1.size(); ++i)
+        QWidget::setTabOrder(Option1[i - 1], Option1[i]);
+    QWidget::setTabOrder(Option1.back(), Text7);
+    QWidget::setTabOrder(Text7, Command1);
+    QWidget::setTabOrder(Command1, HScroll1);
+    const auto makeTabStop = [this](QAbstractButton *stop) {
+        for (QRadioButton *option : Option1)
+            option->setFocusPolicy(option == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    makeTabStop(Option1.front());
+    connect(options_, &QButtonGroup::buttonToggled, this,
+            [makeTabStop](QAbstractButton *option, bool on) {
+                if (on)
+                    makeTabStop(option);
+            });
 
     Text8->setFocus(); // the operator's first move is a paste
     connect(Command1, &QPushButton::clicked, this, &Form1::TakeScreenshot);
     connect(Text8, &QPlainTextEdit::textChanged, this, &Form1::DecodeFrames);
     connect(HScroll1, &QScrollBar::valueChanged, this, &Form1::HScroll1Change);
+    connect(options_, &QButtonGroup::idClicked, this, &Form1::SelectChannel);
+    connect(Text8, &QPlainTextEdit::cursorPositionChanged, this, &Form1::SteadyCursorInLongLines);
+    connect(Text8->document(), &QTextDocument::contentsChanged, this,
+            &Form1::SteadyCursorInLongLines);
+}
+
+void Form1::ApplyThemeColours()
+{
+    // The borderless status line and counter take the window's background, so that they read as
+    // plain text on the window in every theme; the counter is written in the theme's menu text
+    // colour.
+    const QColor window = palette().color(QPalette::Window);
+    SetColours(Text7, window, QColor(128, 128, 128));
+    SetColours(Text2, window, QApplication::palette("QMenu").color(QPalette::WindowText));
+}
+
+void Form1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && Text2)
+        ApplyThemeColours();
+}
+
+void Form1::SteadyCursorInLongLines()
+{
+    // Each blink of the cursor measures its whole paragraph again (Qt keeps no layout of it
+    // between paints): in a pasted line of millions of characters that is most of a core at
+    // rest. In so long a line the cursor stays on; with shorter lines the desktop's blink comes
+    // back.
+    const bool longLine = Text8->textCursor().block().length() > LongLine;
+    if (longLine == steadyCursor_)
+        return;
+    steadyCursor_ = longLine;
+    QGuiApplication::styleHints()->setCursorFlashTime(longLine ? 0 : -1);
 }
 
 void Form1::CreateMenus()

@@ -16,6 +16,7 @@
 
 class Info;
 class QAction;
+class QButtonGroup;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -45,8 +46,15 @@ public:
     const QImage &Canvas() const { return Picture2; }
     Capture::Screenshot &ScreenshotFeature() { return screenshot_; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void CreateControls();
+    // The colours that follow the desktop's theme, set again when it changes.
+    void ApplyThemeColours();
+    // The cursor stays on, without blinking, in a very long line.
+    void SteadyCursorInLongLines();
     void CreateMenus();
     void Load(const QString &configPath);
     void InitChannels();
@@ -81,6 +89,7 @@ private:
     QLineEdit *Text7 = nullptr;
     QLineEdit *Text2 = nullptr;
     QScrollBar *HScroll1 = nullptr;
+    QButtonGroup *options_ = nullptr; // Option1 as one group, the channel numbers as ids
 
     QMenu *MnuFile = nullptr;
     QAction *MenuFileOpen = nullptr;
@@ -91,4 +100,8 @@ private:
     QPointer<Info> AboutBox;
 
     Views::ValuePanel panel_{Text1};
+
+    // Characters of a line beyond which the cursor no longer blinks in it.
+    static constexpr int LongLine = 10000;
+    bool steadyCursor_ = false;
 };

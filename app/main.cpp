@@ -4,35 +4,54 @@
 #include "app/version.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-// Without any display the toolkit would abort with a cryptic message; say what to do instead.
-bool HasDisplay()
+// Qt reports a window system it cannot open as a fatal error and aborts. The operator gets Qt's
+// own report and then, in place of a core dump, what to do about it.
+void StartUpMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    const auto set = [](const char *name) {
-        const char *value = std::getenv(name);
-        return value && *value;
-    };
-    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    if (type != QtFatalMsg)
+        return;
+    std::fputs("varnok: no display could be opened. Start it from a desktop session, or without "
+               "one under a virtual display:\n  xvfb-run varnok\n",
+               stderr);
+    std::_Exit(EXIT_FAILURE);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (!HasDisplay()) {
-        std::fputs("varnok: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
-                   "Start it from a desktop session, or without one under a virtual display:\n"
-                   "  xvfb-run -s '-screen 0 1024x768x24' varnok\n",
-                   stderr);
-        return 1;
+    QCoreApplication::setApplicationName(QStringLiteral("varnok"));
+    QCoreApplication::setApplicationVersion(QLatin1String(VersionText));
+
+    // --help and --version answer before any window system is opened, so that they work without
+    // a display too. Qt's own options (-platform, -style ...) are known only to QApplication.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("VARNOK CW Telemetry Decoder"));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions); // as Qt's own
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    parser.parse(arguments);
+    if (parser.isSet(version) || parser.isSet(help)) {
+        const QCoreApplication core(argc, argv); // names the program in the usage line
+        if (parser.isSet(version))
+            parser.showVersion(); // both print and exit
+        parser.showHelp();
     }
+
+    qInstallMessageHandler(StartUpMessage);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("varnok"));
-    QApplication::setApplicationVersion(QLatin1String(VersionText));
+    qInstallMessageHandler(nullptr);
+    parser.process(app); // what QApplication left over: an unknown option ends here
     QApplication::setDesktopFileName(QStringLiteral("org.example.varnok"));
     QApplication::setWindowIcon(Pictures::AppIcon());
     Form1 window;

@@ -17,14 +17,36 @@ std::optional<QString> FormatWholeNumber(double value)
     return QString::number(static_cast<std::int32_t>(rounded));
 }
 
+namespace {
+
+// QString::number writes plain digits, a point and no grouping; only the separator is the
+// locale's. (QLocale::toString would also write Arabic, Persian or Bengali digits, and group
+// thousands in German, "7.573,50".)
+QString WithDecimalSeparator(QString text, const QLocale &locale)
+{
+    const qsizetype point = text.indexOf(u'.');
+    if (point >= 0)
+        text.replace(point, 1, locale.decimalPoint());
+    return text;
+}
+
+} // namespace
+
 std::optional<QString> FormatTwoDecimal(double value, const QLocale &locale)
 {
     if (!std::isfinite(value))
         return std::nullopt;
-    // Locales such as German group thousands by default ("7.573,50"); the panel must not.
-    QLocale plain = locale;
-    plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
-    return plain.toString(value, 'f', 2);
+    return FormatDecimals(value, 2, locale);
+}
+
+QString FormatDecimals(double value, int decimals, const QLocale &locale)
+{
+    return WithDecimalSeparator(QString::number(value, 'f', decimals), locale);
+}
+
+QString FormatChartValue(double value, const QLocale &locale)
+{
+    return WithDecimalSeparator(QString::number(value, 'g', 15), locale);
 }
 
 std::optional<QString> FormatValue(double value, DisplayFormat format, const QLocale &locale)

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <memory>
 
 namespace {
@@ -65,6 +67,7 @@ private slots:
     void editBringsBackTotalCurrent();
     void panelRoundsChartDoesNot();
     void selectingBeforeAnyFrame();
+    void chartTipNamesThePoint_data();
     void chartTipNamesThePoint();
 
 private:
@@ -167,9 +170,9 @@ void TestForm1::startUpState()
     QCOMPARE(Child<QGroupBox>(QStringLiteral("Frame2"))->title(), QStringLiteral("Telemetry"));
     QCOMPARE(MSChart1()->toolTip(), QStringLiteral("graphical value"));
     QCOMPARE(window_->Store().FrameCount(), 0);
-    // Screen readers name each value box by its channel.
-    QCOMPARE(Text1(0)->accessibleName(), QStringLiteral("Sat Time value"));
-    QCOMPARE(Text1(5)->accessibleName(), QStringLiteral("Total Curr value"));
+    // Screen readers name each value box by its channel and unit.
+    QCOMPARE(Text1(0)->accessibleName(), QStringLiteral("Sat Time"));
+    QCOMPARE(Text1(5)->accessibleName(), QStringLiteral("Total Curr, mA"));
 }
 
 void TestForm1::layout_data()
@@ -215,8 +218,13 @@ void TestForm1::looks()
     checkFont(Child<QGroupBox>(QStringLiteral("Frame2")), "MS Sans Serif", 8.25, true);
     checkFont(Frame1(), "MS Sans Serif", 9.75, true);
     checkFont(Option1(3), "MS Sans Serif", 8.25, false);
-    checkFont(Text1(3), "MS Sans Serif", 8.25, false);
-    checkFont(Text2(), "MS Sans Serif", 8.25, false);
+    // The value boxes and the counter may take a narrower face of the same height, where the
+    // designed one is too wide for their widest text.
+    for (const QWidget *narrow :
+         {static_cast<QWidget *>(Text1(3)), static_cast<QWidget *>(Text2())}) {
+        QCOMPARE(narrow->font().pointSizeF(), 8.25);
+        QVERIFY(!narrow->font().bold());
+    }
 
     QCOMPARE(Text8()->palette().color(QPalette::Base), QColor(240, 240, 240));
     QCOMPARE(Text8()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -224,9 +232,9 @@ void TestForm1::looks()
     const auto *status = Child<QLineEdit>(QStringLiteral("Text7"));
     QVERIFY(!status->hasFrame());
     QCOMPARE(status->palette().color(QPalette::Text), QColor(128, 128, 128));
-    QCOMPARE(status->palette().color(QPalette::Base), window_->palette().color(QPalette::Button));
+    QCOMPARE(status->palette().color(QPalette::Base), window_->palette().color(QPalette::Window));
     QVERIFY(!Text2()->hasFrame());
-    QCOMPARE(Text2()->palette().color(QPalette::Base), window_->palette().color(QPalette::Button));
+    QCOMPARE(Text2()->palette().color(QPalette::Base), window_->palette().color(QPalette::Window));
 }
 
 void TestForm1::menus()
@@ -326,6 +334,7 @@ void TestForm1::scrollingShowsFrames()
     const QPoint leftArrow(3, HScroll1()->height() / 2);
     QTest::mouseClick(HScroll1(), Qt::LeftButton, {}, rightArrow);
     QCOMPARE(Text2()->text(), QStringLiteral("#2 / 12"));
+    QCOMPARE(QApplication::focusWidget(), HScroll1()); // a click gives the keys to the bar
     HScroll1()->triggerAction(QAbstractSlider::SliderPageStepAdd);
     QCOMPARE(HScroll1()->value(), 3);
     QCOMPARE(Text2()->text(), QStringLiteral("#3 / 12"));
@@ -442,18 +451,39 @@ void TestForm1::selectingBeforeAnyFrame()
     QVERIFY(MSChart1()->Points().isEmpty());
 }
 
+void TestForm1::chartTipNamesThePoint_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<QString>("tip");
+    // Field 0x44 of Total Curr is 68 * 0.0297 * 1000, 2019.6000000000001 in binary.
+    QTest::newRow("Total Curr") << "M3 00 00 00 10 M5 00 00 00 00\nM3 00 00 00 44 M5 00 00 00 00"
+                                << 5 << 2 << "Frame 2: 2019.6 mA";
+    QTest::newRow("Total Volt") << Frames(1, 12) << 4 << 3 << "Frame 3: 3.2536 V";
+    QTest::newRow("no unit") << Frames(1, 12) << 2 << 7 << "Frame 7: 7";
+}
+
 void TestForm1::chartTipNamesThePoint()
 {
-    Paste(Frames(1, 12));
-    QTest::mouseClick(Option1(4), Qt::LeftButton);
+    QFETCH(QString, text);
+    QFETCH(int, channel);
+    QFETCH(int, frame);
+    QFETCH(QString, tip);
+    Paste(text);
+    QTest::mouseClick(Option1(channel), Qt::LeftButton);
     Views::ChannelChart *chart = MSChart1();
-    const QPointF third = chart->Points().at(2);
-    const QPoint atThird =
-        chart->mapFromScene(chart->chart()->mapToPosition(third, chart->chart()->series().first()));
-    QCOMPARE(chart->ToolTipAt(atThird), QStringLiteral("Frame 3: 3.2536"));
-    QCOMPARE(chart->ToolTipAt(atThird + QPoint(2, -2)), QStringLiteral("Frame 3: 3.2536"));
+    const QPointF point = chart->Points().at(frame - 1);
+    const QPoint atPoint =
+        chart->mapFromScene(chart->chart()->mapToPosition(point, chart->chart()->series().last()));
+    QTest::mouseMove(chart->viewport(), atPoint);
+    QTRY_COMPARE(QToolTip::text(), tip);
     // Away from every point the chart's own tip stands.
-    QCOMPARE(chart->ToolTipAt(QPoint(2, 2)), QStringLiteral("graphical value"));
+    const QPoint corner(2, 2);
+    QTest::mouseMove(chart->viewport(), corner);
+    QHelpEvent help(QEvent::ToolTip, corner, chart->viewport()->mapToGlobal(corner));
+    QApplication::sendEvent(chart->viewport(), &help);
+    QCOMPARE(QToolTip::text(), QStringLiteral("graphical value"));
 }
 
 QTEST_MAIN(TestForm1)

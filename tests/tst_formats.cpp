@@ -15,6 +15,8 @@ class TestFormats : public QObject
 private slots:
     void value_data();
     void value();
+    void chartValue_data();
+    void chartValue();
     void frameCounter_data();
     void frameCounter();
 };
@@ -28,13 +30,22 @@ void TestFormats::value_data()
     QTest::addColumn<QString>("text");
 
     const auto whole = DisplayFormat::WholeNumber;
-    const auto two = DisplayFormat::TwoDecimal;
+    const auto TwoDecimal = DisplayFormat::TwoDecimal;
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const char *name : {"C", "de_DE"}) {
-        const bool de = QByteArray(name) == "de_DE";
+    // The locale decides the decimal separator only: Arabic and Bengali settings keep 0-9.
+    const struct
+    {
+        const char *name;
+        QString point;
+    } locales[] = {{"C", "."}, {"de_DE", ","}, {"ar_EG", QStringLiteral("\u066B")}, {"bn_BD", "."}};
+    for (const auto &locale : locales) {
+        const char *name = locale.name;
         const auto row = [name](const char *what) -> QTestData & {
             return QTest::addRow("%s %s", name, what);
+        };
+        const auto two = [&locale](const char *whole, const char *decimals) {
+            return QLatin1String(whole) + locale.point + QLatin1String(decimals);
         };
         row("whole 0") << 0.0 << whole << name << true << "0";
         row("whole 200") << 200.0 << whole << name << true << "200";
@@ -50,14 +61,14 @@ void TestFormats::value_data()
         row("whole rounds out of range") << 2147483647.5 << whole << name << false << "";
         row("whole out of range") << 1e10 << whole << name << false << "";
         row("whole NaN") << nan << whole << name << false << "";
-        row("two 0") << 0.0 << two << name << true << (de ? "0,00" : "0.00");
-        row("two 0.5") << 0.5 << two << name << true << (de ? "0,50" : "0.50");
-        row("two 7.5") << 7.5 << two << name << true << (de ? "7,50" : "7.50");
-        row("two 3.136") << 3.136 << two << name << true << (de ? "3,14" : "3.14");
-        row("two 7573.5") << 7573.5 << two << name << true << (de ? "7573,50" : "7573.50");
-        row("two 1234567.891") << 1234567.891 << two << name << true
-                               << (de ? "1234567,89" : "1234567.89");
-        row("two infinite") << inf << two << name << false << "";
+        row("two 0") << 0.0 << TwoDecimal << name << true << two("0", "00");
+        row("two 0.5") << 0.5 << TwoDecimal << name << true << two("0", "50");
+        row("two 7.5") << 7.5 << TwoDecimal << name << true << two("7", "50");
+        row("two 3.136") << 3.136 << TwoDecimal << name << true << two("3", "14");
+        row("two 1900.8") << 1900.8 << TwoDecimal << name << true << two("1900", "80");
+        row("two 7573.5") << 7573.5 << TwoDecimal << name << true << two("7573", "50");
+        row("two 1234567.891") << 1234567.891 << TwoDecimal << name << true << two("1234567", "89");
+        row("two infinite") << inf << TwoDecimal << name << false << "";
     }
 }
 
@@ -73,6 +84,36 @@ void TestFormats::value()
     QCOMPARE(result.has_value(), shown);
     if (shown)
         QCOMPARE(*result, text);
+}
+
+void TestFormats::chartValue_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    // 68 * 0.0297 * 1000 is 2019.6000000000001 in binary: 15 digits show what the beacon sent.
+    QTest::newRow("no float noise") << (68 * 0.0297) * 1000 << "C"
+                                    << "2019.6";
+    QTest::newRow("full precision") << 80 * 0.0392 << "C"
+                                    << "3.136";
+    QTest::newRow("whole") << 200.0 << "C"
+                           << "200";
+    QTest::newRow("no grouping") << 7573.5 << "de_DE"
+                                 << "7573,5";
+    QTest::newRow("German") << 3.136 << "de_DE"
+                            << "3,136";
+    QTest::newRow("Arabic keeps 0-9") << 1900.8 << "ar_EG" << QStringLiteral("1900\u066B8");
+    QTest::newRow("Persian keeps 0-9") << 2.5 << "fa_IR" << QStringLiteral("2\u066B5");
+    QTest::newRow("Bengali keeps 0-9") << 16.0 << "bn_BD"
+                                       << "16";
+}
+
+void TestFormats::chartValue()
+{
+    QFETCH(double, value);
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QCOMPARE(Telemetry::FormatChartValue(value, QLocale(locale)), text);
 }
 
 void TestFormats::frameCounter_data()
@@ -92,8 +133,10 @@ void TestFormats::frameCounter()
     QFETCH(int, count);
     QFETCH(QString, text);
     // The counter is plain digits whatever the locale.
-    QLocale::setDefault(QLocale(QLocale::German));
-    QCOMPARE(Telemetry::FormatFrameCounter(position, count), text);
+    for (const char *name : {"de_DE", "ar_EG"}) {
+        QLocale::setDefault(QLocale(QLatin1String(name)));
+        QCOMPARE(Telemetry::FormatFrameCounter(position, count), text);
+    }
     QLocale::setDefault(QLocale::c());
 }
 

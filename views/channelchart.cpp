@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/channelchart.h"
 
+#include "telemetry/channels.h"
+#include "telemetry/formats.h"
+
+#include <QCategoryAxis>
 #include <QChart>
+#include <QCursor>
 #include <QHelpEvent>
 #include <QLineSeries>
-#include <QLocale>
 #include <QScatterSeries>
 #include <QToolTip>
-#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 
@@ -26,21 +29,79 @@ int FrameTickInterval(int frameCount)
     }
 }
 
+struct Ticks
+{
+    double first; // the lowest tick
+    double step;  // between ticks
+    int count;    // ticks, the lowest and highest included
+    int decimals; // enough to tell the ticks apart
+};
+
+// Ticks on a 1, 2, 5 scale that cover bottom to top in about six steps.
+Ticks ValueTicks(double bottom, double top)
+{
+    const double raw = (top - bottom) / 6;
+    int exponent = static_cast<int>(std::floor(std::log10(raw)));
+    const double magnitude = std::pow(10.0, exponent);
+    double multiple = 10;
+    for (const double m : {1.0, 2.0, 5.0}) {
+        if (raw <= m * magnitude * (1 + 1e-9)) {
+            multiple = m;
+            break;
+        }
+    }
+    if (multiple == 10) {
+        multiple = 1;
+        ++exponent;
+    }
+    const double step = multiple * std::pow(10.0, exponent);
+    const double low = std::floor(bottom / step);
+    const double high = std::ceil(top / step);
+    return {low * step, step, static_cast<int>(high - low) + 1, std::max(0, -exponent)};
+}
+
+// Qt Charts would write tick labels with the locale's own digits (Arabic, Persian, Bengali ...);
+// the labels are ours, written like every other number of the window.
+void SetTicks(QCategoryAxis *axis, const Ticks &ticks, const QLocale &locale)
+{
+    // Multiples of the step keep 0 an exact zero ("0", never "-0").
+    const double firstIndex = std::round(ticks.first / ticks.step);
+    QList<double> values;
+    QStringList labels;
+    for (int i = 0; i < ticks.count; ++i) {
+        values << (firstIndex + i) * ticks.step + 0.0;
+        labels << Telemetry::FormatDecimals(values.last(), ticks.decimals, locale);
+    }
+    // Most reloads keep the ticks; laying the axis out anew would be most of their cost.
+    if (labels == axis->categoriesLabels() && axis->min() == values.first() &&
+        axis->max() == values.last())
+        return;
+    for (const QString &label : axis->categoriesLabels())
+        axis->remove(label);
+    axis->setRange(values.first(), values.last());
+    axis->setStartValue(values.first());
+    // Each label stands at its category's end; the first category is empty, for the first tick.
+    for (qsizetype i = 0; i < values.size(); ++i)
+        axis->append(labels[i], values[i]);
+}
+
+bool IsDark(const QPalette &palette)
+{
+    return palette.color(QPalette::WindowText).lightness() >
+           palette.color(QPalette::Window).lightness();
+}
+
 } // namespace
 
 ChannelChart::ChannelChart(QWidget *parent)
     // The chart is handed over at construction: setChart() would leave a default chart behind.
     : QChartView(new QChart, parent), series_(new QLineSeries), markers_(new QScatterSeries),
-      axisX_(new QValueAxis), axisY_(new QValueAxis)
+      axisX_(new QCategoryAxis), axisY_(new QCategoryAxis)
 {
+    setFocusPolicy(Qt::NoFocus); // nothing in it answers keys
     QChart *chart = this->chart();
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->hide();
-    chart->setLocalizeNumbers(true);
-    QLocale numbers; // the operator's decimal separator, without grouping
-    numbers.setNumberOptions(numbers.numberOptions() | QLocale::OmitGroupSeparator);
-    chart->setLocale(numbers);
-    chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(2, 2, 6, 2));
 
     // Markers from a scatter series of their own: a line series clips the markers of its first
@@ -48,20 +109,10 @@ ChannelChart::ChannelChart(QWidget *parent)
     chart->addSeries(series_);
     markers_->setMarkerShape(QScatterSeries::MarkerShapeCircle);
     markers_->setMarkerSize(7);
-    markers_->setColor(series_->color());
-    markers_->setBorderColor(series_->color());
     chart->addSeries(markers_);
 
-    QFont labels = font();
-    labels.setPointSizeF(7.5);
-    labels.setBold(false);
-    // Whole frame numbers; Qt Charts drops "%d" labels when it localises numbers.
-    axisX_->setLabelFormat(QStringLiteral("%.0f"));
-    axisX_->setRange(0, 1);
-    axisX_->setTickCount(2);
-    axisX_->setLabelsFont(labels);
-    axisY_->setLabelsFont(labels);
-    axisY_->setRange(0, 1);
+    for (QCategoryAxis *axis : {axisX_, axisY_})
+        axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     chart->addAxis(axisX_, Qt::AlignBottom);
     chart->addAxis(axisY_, Qt::AlignLeft);
     for (QXYSeries *series :
@@ -69,7 +120,11 @@ ChannelChart::ChannelChart(QWidget *parent)
         series->attachAxis(axisX_);
         series->attachAxis(axisY_);
     }
+    SetTicks(axisX_, {0, 1, 2, 0}, locale_);
+    SetTicks(axisY_, ValueTicks(0, 1), locale_);
+    ApplyTheme();
 
+    connect(markers_, &QXYSeries::hovered, this, &ChannelChart::ShowPointTip);
     setRenderHint(QPainter::Antialiasing);
 }
 
@@ -77,6 +132,7 @@ void ChannelChart::Load(const Telemetry::FrameStore &Frames, int channel)
 {
     if (channel < 0 || channel >= Telemetry::ChannelCount)
         return;
+    unit_ = QString::fromLatin1(Telemetry::Channels[static_cast<std::size_t>(channel)].unit);
     const int count = Frames.FrameCount();
     QList<QPointF> points;
     points.reserve(count);
@@ -105,6 +161,24 @@ QList<QPointF> ChannelChart::Points() const
     return series_->points();
 }
 
+QString ChannelChart::PointTip(const QPointF &point) const
+{
+    QString value = Telemetry::FormatChartValue(point.y(), locale_);
+    if (!unit_.isEmpty())
+        value += u' ' + unit_;
+    return tr("Frame %1: %2").arg(static_cast<int>(point.x())).arg(value);
+}
+
+QStringList ChannelChart::FrameLabels() const
+{
+    return axisX_->categoriesLabels();
+}
+
+QStringList ChannelChart::ValueLabels() const
+{
+    return axisY_->categoriesLabels();
+}
+
 void ChannelChart::FitAxes(const QList<QPointF> &points)
 {
     if (points.isEmpty())
@@ -113,51 +187,75 @@ void ChannelChart::FitAxes(const QList<QPointF> &points)
     // Ticks on whole frame numbers: the range runs from 0 to the next multiple of the spacing
     // past the last frame, which also keeps the end points' markers clear of the plot's edges.
     const int spacing = FrameTickInterval(frames);
-    const int steps = frames / spacing + 1;
-    axisX_->setRange(0, steps * spacing);
-    axisX_->setTickCount(steps + 1);
+    SetTicks(axisX_, {0, double(spacing), frames / spacing + 2, 0}, locale_);
 
     const auto [low, high] =
         std::minmax_element(points.cbegin(), points.cend(),
                             [](const QPointF &a, const QPointF &b) { return a.y() < b.y(); });
     double bottom = low->y();
     double top = high->y();
+    if (!std::isfinite(bottom) || !std::isfinite(top))
+        return;
     if (top - bottom < 1e-9 * std::max(1.0, std::fabs(top))) {
         // A flat line still needs a range to sit in.
         const double pad = std::max(1.0, std::fabs(top) * 0.1);
         bottom -= pad;
         top += pad;
+    } else {
+        // Room for the markers of the highest and lowest points, which a tick right at them
+        // would cut in half; a range of values that are never negative stays so.
+        const double pad = (top - bottom) * 0.03;
+        top += pad;
+        bottom = bottom >= 0 ? std::max(0.0, bottom - pad) : bottom - pad;
     }
-    axisY_->setRange(bottom, top);
-    axisY_->applyNiceNumbers();
+    SetTicks(axisY_, ValueTicks(bottom, top), locale_);
 }
 
-QString ChannelChart::ToolTipAt(const QPoint &viewPos) const
+void ChannelChart::ApplyTheme()
 {
-    // Within a marker's reach, with a little slack for an unsteady hand.
-    const double reach = markers_->markerSize() / 2 + 3;
-    const QPointF scenePos = mapToScene(viewPos);
-    const QList<QPointF> points = series_->points();
-    for (const QPointF &point : points) {
-        const QPointF marker = chart()->mapToPosition(point, series_);
-        if (QLineF(marker, scenePos).length() > reach)
-            continue;
-        QLocale locale;
-        locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-        return tr("Frame %1: %2")
-            .arg(static_cast<int>(point.x()))
-            .arg(locale.toString(point.y(), 'g', QLocale::FloatingPointShortest));
-    }
-    return toolTip();
+    const bool dark = IsDark(palette());
+    if (themed_ && dark == dark_)
+        return;
+    themed_ = true;
+    dark_ = dark;
+    // Qt Charts' own themes: light axes and grid on a dark background, or the reverse. A theme
+    // resets colours and fonts, so what is ours is set again after it.
+    QChart *chart = this->chart();
+    chart->setTheme(dark ? QChart::ChartThemeDark : QChart::ChartThemeLight);
+    chart->setBackgroundRoundness(0);
+    markers_->setColor(series_->color());
+    markers_->setBorderColor(series_->color());
+    QFont labels = font();
+    labels.setPointSizeF(7.5);
+    labels.setBold(false);
+    for (QCategoryAxis *axis : {axisX_, axisY_})
+        axis->setLabelsFont(labels);
+}
+
+void ChannelChart::ShowPointTip(const QPointF &point, bool entered)
+{
+    pointTip_ = entered ? PointTip(point) : QString();
+    if (entered)
+        QToolTip::showText(QCursor::pos(), pointTip_, this);
+    else
+        QToolTip::hideText();
 }
 
 bool ChannelChart::viewportEvent(QEvent *event)
 {
     if (event->type() != QEvent::ToolTip)
         return QChartView::viewportEvent(event);
+    // Over a point its own tip stands, elsewhere the chart's.
     const auto *help = static_cast<QHelpEvent *>(event);
-    QToolTip::showText(help->globalPos(), ToolTipAt(help->pos()), this);
+    QToolTip::showText(help->globalPos(), pointTip_.isEmpty() ? toolTip() : pointTip_, this);
     return true;
+}
+
+void ChannelChart::changeEvent(QEvent *event)
+{
+    QChartView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        ApplyTheme();
 }
 
 } // namespace Views

@@ -6,11 +6,12 @@
 
 #include <QChartView>
 #include <QList>
+#include <QLocale>
 #include <QPointF>
 
+class QCategoryAxis;
 class QLineSeries;
 class QScatterSeries;
-class QValueAxis;
 
 namespace Views {
 
@@ -27,20 +28,31 @@ public:
     // What is plotted now: x is the frame number, y the value at full precision.
     QList<QPointF> Points() const;
 
-    // The tip for a place in the view: the frame and value of a point under it, else the
-    // chart's own tool tip.
-    QString ToolTipAt(const QPoint &viewPos) const;
+    // The tip of a plotted point: "Frame 3: 2019.6 mA".
+    QString PointTip(const QPointF &point) const;
+
+    // The axes' tick labels, left to right and bottom to top.
+    QStringList FrameLabels() const;
+    QStringList ValueLabels() const;
 
 protected:
     bool viewportEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void FitAxes(const QList<QPointF> &points);
+    void ApplyTheme();
+    void ShowPointTip(const QPointF &point, bool entered);
 
     QLineSeries *series_;
     QScatterSeries *markers_; // the points drawn on the line, one per frame
-    QValueAxis *axisX_;
-    QValueAxis *axisY_;
+    QCategoryAxis *axisX_;
+    QCategoryAxis *axisY_;
+    QLocale locale_;    // the operator's decimal separator
+    QString unit_;      // of the channel loaded last
+    QString pointTip_;  // of the point under the mouse, if any
+    bool dark_ = false; // drawn for a dark palette
+    bool themed_ = false;
 };
 
 } // namespace Views

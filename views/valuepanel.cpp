@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/valuepanel.h"
 
+#include "telemetry/decoder.h"
 #include "telemetry/formats.h"
 
 #include <QLineEdit>
@@ -10,10 +11,12 @@ namespace Views {
 
 namespace {
 
+// A fixed background takes a fixed text colour too: the theme's own text colour may be light.
 void SetBackground(QLineEdit *box, const QColor &colour)
 {
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, colour);
+    palette.setColor(QPalette::Text, ValuePanel::TextColour);
     box->setPalette(palette);
 }
 
@@ -42,6 +45,27 @@ void ValuePanel::MarkChannel(int channel) const
         SetBackground(box, Plain);
     if (channel >= 0 && channel < Telemetry::ChannelCount)
         SetBackground(boxes_[static_cast<std::size_t>(channel)], Highlight);
+}
+
+QStringList ValuePanel::PossibleTexts(const QLocale &locale)
+{
+    // A field is two hex digits; a frame with the same field in all eight places gives every
+    // channel's value of that field, worked out by the decoder itself.
+    QStringList texts;
+    std::array<double, Telemetry::ChannelCount> values{};
+    for (int field = 0; field <= 0xFF; ++field) {
+        const QString hex = QStringLiteral("%1").arg(field, 2, 16, QLatin1Char('0')).toUpper();
+        const QString fields = hex.repeated(4);
+        Telemetry::DecodeValues(QStringLiteral("M3") + fields + QStringLiteral("M5") + fields,
+                                values);
+        for (std::size_t channel = 0; channel < values.size(); ++channel) {
+            if (const auto text = Telemetry::FormatValue(
+                    values[channel], Telemetry::Channels[channel].format, locale))
+                texts << *text;
+        }
+    }
+    texts.removeDuplicates();
+    return texts;
 }
 
 } // namespace Views

@@ -6,6 +6,7 @@
 #include "telemetry/framestore.h"
 
 #include <QColor>
+#include <QStringList>
 #include <array>
 
 class QLineEdit;
@@ -20,6 +21,7 @@ public:
 
     static inline const QColor Plain{255, 255, 255};
     static inline const QColor Highlight{255, 255, 192};
+    static inline const QColor TextColour{0, 0, 0}; // on either background
 
     // The boxes are the window's own array; the panel reads it at each call.
     explicit ValuePanel(const Boxes &boxes) : boxes_(boxes) {}
@@ -30,6 +32,10 @@ public:
 
     // White boxes, the channel's own in the highlight colour; the texts stay.
     void MarkChannel(int channel) const;
+
+    // Every text the boxes can show in the locale: each channel's value of every field a frame
+    // can hold, in the channel's display format.
+    static QStringList PossibleTexts(const QLocale &locale);
 
 private:
     const Boxes &boxes_;
