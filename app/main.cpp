@@ -18,7 +18,7 @@ void StartUpMessage(QtMsgType type, const QMessageLogContext &context, const QSt
     if (type != QtFatalMsg)
         return;
     std::fputs("varnok: no display could be opened. Start it from a desktop session, or without "
-               "one under a virtual display:\n  xvfb-run varnok\n",
+               "one under a virtual display:\n  xvfb-run -a varnok\n",
                stderr);
     std::_Exit(EXIT_FAILURE);
 }
