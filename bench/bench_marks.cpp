@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What marking the lines of the input box costs, in the real main window: a whole log pasted
 // into the empty box, and one character typed at the end of it and taken back. Each runs with
-// the marks and with the box's marker taken off, so that both stand side by side.
+// the marks and with the box's marker taken off, so that both stand side by side. And the tip
+// of the last line, which counts the frames of every line before it.
 #include "app/form1.h"
 #include "bench/benchmarks.h"
+#include "views/linemarks.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -99,6 +101,28 @@ void Run(benchmark::State &state, const QString &log, Action action, bool marked
     state.counters["bytes"] = static_cast<double>(LogBytes(log));
 }
 
+void Tip(benchmark::State &state, const QString &log)
+{
+    Form1 window;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        state.SkipWithError("the main window was not shown");
+        return;
+    }
+    auto *box = window.findChild<QPlainTextEdit *>(QStringLiteral("Text8"));
+    auto *marks = box->document()->findChild<Views::LineMarks *>();
+    box->setPlainText(log);
+    box->moveCursor(QTextCursor::End);
+    box->moveCursor(QTextCursor::PreviousBlock); // the log ends with a line end
+    QCoreApplication::processEvents();
+    const QPoint lastLine = box->cursorRect().center() + QPoint(20, 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(marks->ToolTipAt(lastLine));
+    if (marks->ToolTipAt(lastLine).isEmpty())
+        state.SkipWithError("the last line has no tip");
+    state.counters["bytes"] = static_cast<double>(LogBytes(log));
+}
+
 } // namespace
 
 void RegisterMarkBenchmarks(LogCache &logs)
@@ -123,6 +147,15 @@ void RegisterMarkBenchmarks(LogCache &logs)
             }
         }
     }
+    const std::string tip = "Tip/FramesAtEnd/" + std::to_string(PasteLines);
+    benchmark::RegisterBenchmark(tip.c_str(),
+                                 [&logs](benchmark::State &state) {
+                                     Tip(state, logs.Log(PasteLines, LogKind::FramesAtEnd));
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.2)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
 }
 
 } // namespace Bench

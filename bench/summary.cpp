@@ -91,7 +91,8 @@ void SummaryReporter::Finalize()
         "painted: until the window has painted it (offscreen platform).\nMarks: a whole log pasted "
         "into the empty box (median of 5) and a character typed at its end (median of 41),\n"
         "with the lines marked and with the marker taken off. CPU: the main thread's CPU "
-        "time,\nwhich other programs on a shared machine hardly change.\n");
+        "time,\nwhich other programs on a shared machine hardly change. Tip: the verdict of the "
+        "last line, numbered\nby counting the frames of every line before it (median of 5).\n");
 }
 
 void SummaryReporter::PrintDecoder(const char *kind) const
@@ -158,11 +159,15 @@ void SummaryReporter::PrintMarks(const char *kind) const
                        typed ? "unmarked" : "unmarked (budget 2)"));
         PrintRow((name + ", unmarked, CPU").c_str(), kind, Lines(PasteLines), unmarked->bytes,
                  unmarked->cpuSeconds, "");
-        // A typed character, marking included, against one screen frame.
+        // A typed character, marking included, against one screen frame; the tip below too.
         if (typed) {
             PrintRow((name + ", marked, painted").c_str(), kind, Lines(PasteLines), marked->bytes,
                      marked->shownSeconds, Ratio(marked->shownSeconds / 0.016, "the 16 ms frame"));
         }
+    }
+    if (const Result *tip = Find("Tip/" + suffix)) {
+        PrintRow("tip over the last line", kind, Lines(PasteLines), tip->bytes, tip->seconds,
+                 Ratio(tip->seconds / 0.016, "the 16 ms frame"));
     }
 }
 

@@ -58,6 +58,11 @@ public:
                 ++i;
                 continue;
             }
+            if (c < 0x80) {
+                Append(c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c, i, i + 1);
+                ++i;
+                continue;
+            }
             if (QChar::isHighSurrogate(c) && i + 1 < size && line[i + 1].isLowSurrogate()) {
                 AppendUpper(QChar::surrogateToUcs4(c, line[i + 1].unicode()), i, i + 2);
                 i += 2;
@@ -104,10 +109,11 @@ private:
         }
     }
 
+    // Read only up to length_: left uninitialised, as every line of a paste builds one.
     static constexpr std::size_t Room = LongestHeld + 2;
-    std::array<char16_t, Room> text_{};
-    std::array<qsizetype, Room> start_{};
-    std::array<qsizetype, Room> end_{};
+    std::array<char16_t, Room> text_;
+    std::array<qsizetype, Room> start_;
+    std::array<qsizetype, Room> end_;
     int length_ = 0;
     int matchFloor_ = 0;
 };
@@ -141,6 +147,13 @@ struct Span
 // close runs, so that a trailing wrong letter goes with it. Length 0 when there is none.
 Span FindMiscopiedCallSign(QStringView text)
 {
+    // Such a run keeps at least 4 characters of the call sign, 3 of them its letters, which
+    // frames and most noise lack.
+    const auto letters = std::count_if(text.begin(), text.end(), [](QChar c) {
+        return c == u'Q' || c == u'K' || c == u'T' || c == u'P' || c == u'W';
+    });
+    if (letters < 3)
+        return {};
     Span best;
     int bestEdits = MostCallSignEdits + 1;
     for (qsizetype start = 0; start < text.size(); ++start) {
@@ -293,10 +306,14 @@ Verdict JudgeNonFrame(QStringView line)
     if (!traced.Complete())
         return {};
     const QStringView cleaned = traced.Text();
+    // Both kinds of near miss hold a mark; most noise is told apart here.
+    if (cleaned.size() < ShortestNearMiss ||
+        (!cleaned.contains(u"M3") && !cleaned.contains(u"M5")))
+        return {};
 
     QString hint;
     bool nearMiss = false;
-    if (cleaned.size() >= ShortestNearMiss && cleaned.size() <= LongestWithMiscopiedCallSigns) {
+    if (cleaned.size() <= LongestWithMiscopiedCallSigns) {
         QString trimmed = cleaned.toString();
         QStringList miscopied;
         // Where the call sign closed up around a removed one, it stands there itself: a
