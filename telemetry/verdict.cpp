@@ -307,8 +307,7 @@ Verdict JudgeNonFrame(QStringView line)
         return {};
     const QStringView cleaned = traced.Text();
     // Both kinds of near miss hold a mark; most noise is told apart here.
-    if (cleaned.size() < ShortestNearMiss ||
-        (!cleaned.contains(u"M3") && !cleaned.contains(u"M5")))
+    if (cleaned.size() < ShortestNearMiss || (!cleaned.contains(u"M3") && !cleaned.contains(u"M5")))
         return {};
 
     QString hint;
