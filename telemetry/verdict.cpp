@@ -222,10 +222,10 @@ QString LengthReason(QStringView cleaned)
     // White space other than the blank is kept, and nothing on the screen shows it counting.
     for (const QChar c : cleaned) {
         if (c.isSpace()) {
-            reason += c == u'\t' ? QStringLiteral("; a tab counts as a character")
-                                 : QStringLiteral("; the space U+%1 counts as a character")
-                                       .arg(c.unicode(), 4, 16, QLatin1Char('0'))
-                                       .toUpper();
+            const QString code = QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0');
+            reason += c == u'\t'
+                          ? QStringLiteral("; a tab counts as a character")
+                          : QStringLiteral("; the space U+%1 counts as a character").arg(code);
             break;
         }
     }
@@ -369,8 +369,11 @@ QList<FieldWarning> CheckFields(QStringView frame, QStringView line)
     }
     if (warnings.isEmpty())
         return warnings;
-    // Only now is it worth knowing where the fields were written.
+    // Only now is it worth knowing where the fields were written. Both cleanings are the same;
+    // were they ever not, no underline is better than one in the wrong place.
     const TracedLine traced(line);
+    if (traced.Text() != frame)
+        return warnings;
     for (FieldWarning &warning : warnings) {
         const int at = FieldPosition(warning.field);
         warning.start = traced.WrittenStart(at);

@@ -211,6 +211,10 @@ void TestVerdict::copyingErrors_data()
     nearMiss("a tab after the frame", "M3 10 20 30 40 M5 50 60 70 80\t",
              "21 characters after removing blanks and the call sign: 1 too many; a tab counts "
              "as a character");
+    // An ideographic space from an input method is not a blank either.
+    nearMiss("ideographic space", QStringLiteral("M3 10 20 30 40\u3000M5 50 60 70 80"),
+             "21 characters after removing blanks and the call sign: 1 too many; the space U+3000 "
+             "counts as a character");
     // A digit missed before M5 and an E from a noise crash after it: 20 characters all the same.
     nearMiss("digit missed and spurious E", "M3 10 20 30 4 M5 50 6E0 70 80 QK2TPW",
              "M5 expected at characters 11–12, found at 10–11");
