@@ -52,7 +52,8 @@ int FramesIn(QStringView text)
 
 } // namespace
 
-LineMarks::LineMarks(QPlainTextEdit *box) : QSyntaxHighlighter(box->document()), box_(box)
+LineMarks::LineMarks(QPlainTextEdit *box)
+    : QSyntaxHighlighter(box->document()), box_(box), viewport_(box->viewport())
 {
     const MarkColours colours = ColoursOn(box->palette().color(QPalette::Base));
     frame_ = Mark(colours.text, colours.frame);
@@ -60,7 +61,7 @@ LineMarks::LineMarks(QPlainTextEdit *box) : QSyntaxHighlighter(box->document()),
     warnedField_ = frame_;
     warnedField_.setUnderlineStyle(QTextCharFormat::WaveUnderline);
     warnedField_.setUnderlineColor(colours.underline);
-    box->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
 }
 
 void LineMarks::highlightBlock(const QString &text)
@@ -114,7 +115,7 @@ LineMarks::Tip LineMarks::TipAt(const QPoint &pos) const
     const QRect bottom = box_->cursorRect(last);
     if (pos.y() < top.top() || pos.y() > bottom.bottom())
         return {};
-    const QRect rows(0, top.top(), box_->viewport()->width(), bottom.bottom() - top.top() + 1);
+    const QRect rows(0, top.top(), viewport_->width(), bottom.bottom() - top.top() + 1);
 
     const QString text = block.text();
     const int at = cursor.positionInBlock();
@@ -159,7 +160,8 @@ QString LineMarks::ToolTipAt(const QPoint &pos) const
 
 bool LineMarks::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != box_->viewport() || event->type() != QEvent::ToolTip)
+    // The type first: the viewport's events keep coming while the box is being destroyed.
+    if (event->type() != QEvent::ToolTip || watched != viewport_)
         return QSyntaxHighlighter::eventFilter(watched, event);
     const auto *help = static_cast<QHelpEvent *>(event);
     const Tip tip = TipAt(help->pos());
@@ -168,7 +170,7 @@ bool LineMarks::eventFilter(QObject *watched, QEvent *event)
         event->ignore();
     } else {
         // The tip goes once the pointer leaves the line, so that the next line gets its own.
-        QToolTip::showText(help->globalPos(), tip.text, box_->viewport(), tip.rows);
+        QToolTip::showText(help->globalPos(), tip.text, viewport_, tip.rows);
     }
     return true;
 }

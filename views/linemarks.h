@@ -43,6 +43,7 @@ private:
     int FramesBefore(const QTextBlock &block) const;
 
     QPlainTextEdit *box_;
+    QWidget *viewport_;
     QTextCharFormat frame_;
     QTextCharFormat nearMiss_;
     QTextCharFormat warnedField_;
