@@ -35,10 +35,13 @@ struct Verdict
 // the decoder would cut it there. Which frame it is, and whether it is beyond the store's
 // 100 slots, depends on the lines before it: the caller counts.
 //
-// A line that is not a frame is a near miss when, after cleaning and after taking out up to two
-// miscopied call signs (one or two characters off QK2TPW), it contains M3 or M5, is 16 to 24
-// characters long, and has at most 4 characters besides its first M3 and M5 that are not hex
-// digits. Anything else is noise.
+// A line that is not a frame is a near miss when, after cleaning, either
+// - with up to two miscopied call signs taken out (one or two characters off QK2TPW), it
+//   contains M3 or M5, is 16 to 24 characters long, and has at most 4 characters besides its
+//   first M3 and M5 that are not hex digits; or
+// - it holds a whole frame (M3, 8 hex digits, M5, 8 hex digits) among other text, up to 80
+//   characters in all.
+// Anything else is noise.
 Verdict JudgeLine(QStringView line);
 
 // Calls onLine(start, line) for each CW line of text, cut where the decoder cuts: at CR LF, CR,
