@@ -55,6 +55,7 @@ private slots:
 
     void tips_data();
     void tips();
+    void tipShowsMarkupAsWritten();
     void marksByVerdict();
     void repairingANearMiss();
 
@@ -142,6 +143,17 @@ void TestLineMarks::tips()
         QVERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), tip);
     }
+}
+
+void TestLineMarks::tipShowsMarkupAsWritten()
+{
+    Paste({QStringLiteral("<b>12:34</b> M3 10 20 30 40 M5 50 60 70 80")});
+    Hover(0);
+    QVERIFY(QToolTip::isVisible());
+    // Shown as text, not as bold markup.
+    QVERIFY2(QToolTip::text().contains(QStringLiteral("&lt;b&gt;12:34&lt;/b&gt; stands before "
+                                                      "the frame")),
+             qPrintable(QToolTip::text()));
 }
 
 void TestLineMarks::marksByVerdict()

@@ -169,8 +169,12 @@ bool LineMarks::eventFilter(QObject *watched, QEvent *event)
         QToolTip::hideText();
         event->ignore();
     } else {
+        // A reason may quote the line, and a line may look like markup: it shows as written.
+        const QString text = Qt::mightBeRichText(tip.text)
+                                 ? Qt::convertFromPlainText(tip.text, Qt::WhiteSpaceNormal)
+                                 : tip.text;
         // The tip goes once the pointer leaves the line, so that the next line gets its own.
-        QToolTip::showText(help->globalPos(), tip.text, viewport_, tip.rows);
+        QToolTip::showText(help->globalPos(), text, viewport_, tip.rows);
     }
     return true;
 }
