@@ -56,6 +56,7 @@ private slots:
     void tips_data();
     void tips();
     void tipShowsMarkupAsWritten();
+    void linesWithinOneParagraph();
     void marksByVerdict();
     void repairingANearMiss();
 
@@ -154,6 +155,44 @@ void TestLineMarks::tipShowsMarkupAsWritten()
     QVERIFY2(QToolTip::text().contains(QStringLiteral("&lt;b&gt;12:34&lt;/b&gt; stands before "
                                                       "the frame")),
              qPrintable(QToolTip::text()));
+}
+
+void TestLineMarks::linesWithinOneParagraph()
+{
+    // Shift+Return starts a new line inside the box's paragraph: a line end to the decoder too.
+    Text8()->setFocus();
+    QTest::keyClicks(Text8(), Frame(1));
+    QTest::keyClick(Text8(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(Text8(), NearMiss);
+    QTest::keyClick(Text8(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(Text8(), Frame(2));
+    QCOMPARE(Text8()->document()->blockCount(), 1);
+    QCOMPARE(window_->Store().FrameCount(), 2);
+
+    const QList<QTextLayout::FormatRange> marks = Marks(0);
+    QCOMPARE(marks.size(), 3);
+    QCOMPARE(marks[0].start, 0);
+    QCOMPARE(marks[0].length, Frame(1).size());
+    QCOMPARE(marks[1].start, Frame(1).size() + 1);
+    QCOMPARE(marks[1].length, NearMiss.size());
+    QVERIFY(marks[1].format.background() != marks[0].format.background());
+    QCOMPARE(marks[2].format.background(), marks[0].format.background());
+
+    // Each line of the paragraph has its own tip.
+    const auto tipAtLine = [this](int line) {
+        QTextCursor cursor(Line(0));
+        cursor.setPosition(line == 0   ? 0
+                           : line == 1 ? Frame(1).size() + 1
+                                       : Frame(1).size() + NearMiss.size() + 2);
+        const QRect rect = Text8()->cursorRect(cursor);
+        QHelpEvent help(QEvent::ToolTip, rect.center() + QPoint(30, 0),
+                        Text8()->viewport()->mapToGlobal(rect.center()));
+        QApplication::sendEvent(Text8()->viewport(), &help);
+        return QToolTip::text();
+    };
+    QCOMPARE(tipAtLine(0), QStringLiteral("frame 1"));
+    QCOMPARE(tipAtLine(1), NearMissReason);
+    QCOMPARE(tipAtLine(2), QStringLiteral("frame 2"));
 }
 
 void TestLineMarks::marksByVerdict()
