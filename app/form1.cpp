@@ -9,6 +9,7 @@
 #include "telemetry/decoder.h"
 #include "telemetry/formats.h"
 #include "views/channelchart.h"
+#include "views/linemarks.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -113,6 +114,7 @@ void Form1::CreateControls()
     Text8->setTabChangesFocus(true);
     SetColours(Text8, QColor(240, 240, 240), Qt::black);
     Text8->setAccessibleName(QStringLiteral("CW lines"));
+    new Views::LineMarks(Text8); // owned by the box's document
 
     Frame2 = Place(new QGroupBox(QStringLiteral("Telemetry"), client), "Frame2", Layout::Frame2);
     Frame2->setFont(Fonts::Sans(8.25, true));

@@ -8,10 +8,13 @@ namespace Bench {
 
 inline constexpr int DecoderSizes[] = {1000, 10000, 100000, 1000000};
 inline constexpr int EditSizes[] = {1000, 10000, 100000};
+inline constexpr int PasteLines = 100000;
 
 // LineEnds/..., FullText/..., Window/... for both log kinds.
 void RegisterDecoderBenchmarks(LogCache &logs);
 // Edit/...: needs a QApplication.
 void RegisterEditBenchmarks(LogCache &logs);
+// Paste/..., PasteUnmarked/...: needs a QApplication.
+void RegisterMarkBenchmarks(LogCache &logs);
 
 } // namespace Bench

@@ -64,6 +64,7 @@ int main(int argc, char *argv[])
     Bench::LogCache logs;
     Bench::RegisterDecoderBenchmarks(logs);
     Bench::RegisterEditBenchmarks(logs);
+    Bench::RegisterMarkBenchmarks(logs);
     Bench::SummaryReporter reporter(std::move(batches));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

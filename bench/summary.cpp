@@ -61,6 +61,7 @@ void SummaryReporter::ReportRuns(const std::vector<Run> &runs)
         };
         result.bytes = counter("bytes");
         result.shownSeconds = counter("shown_ms") / 1e3;
+        result.cpuSeconds = counter("cpu_ms") / 1e3;
     }
 }
 
@@ -79,12 +80,19 @@ void SummaryReporter::Finalize()
         PrintDecoder(kind);
     for (const char *kind : {"Usual", "FramesAtEnd"})
         PrintEdits(kind);
+    for (const char *kind : {"Usual", "FramesAtEnd"})
+        PrintMarks(kind);
     PrintBatch();
-    std::printf("\nfloor: QStringView::indexOf(u'\\n') from line to line. every frame: scanner and "
-                "values over the whole\ntext, as the batch decoder does. window: the main window's "
-                "decoder, which stops once its 100\nslots are full. Decoder figures: median of 5 "
-                "runs. Edits: median of 41; handled: key press to the\nend of the change handling; "
-                "painted: until the window has painted it (offscreen platform).\n");
+    std::printf(
+        "\nfloor: QStringView::indexOf(u'\\n') from line to line. every frame: scanner and "
+        "values over the whole\ntext, as the batch decoder does. window: the main window's "
+        "decoder, which stops once its 100\nslots are full. Decoder figures: median of 5 "
+        "runs. Edits: median of 41; handled: key press to the\nend of the change handling; "
+        "painted: until the window has painted it (offscreen platform).\nMarks: a whole log pasted "
+        "into the empty box (median of 5) and a character typed at its end (median of 41),\n"
+        "with the lines marked and with the marker taken off. CPU: the main thread's CPU "
+        "time,\nwhich other programs on a shared machine hardly change. Tip: the verdict of the "
+        "last line, numbered\nby counting the frames of every line before it (median of 5).\n");
 }
 
 void SummaryReporter::PrintDecoder(const char *kind) const
@@ -126,6 +134,40 @@ void SummaryReporter::PrintEdits(const char *kind) const
         PrintRow("edit of Text8, painted", kind, Lines(lines), edit->bytes, edit->shownSeconds, "");
         previous = edit;
         previousLines = lines;
+    }
+}
+
+void SummaryReporter::PrintMarks(const char *kind) const
+{
+    const std::string suffix = std::string(kind) + '/' + std::to_string(PasteLines);
+    const std::pair<const char *, const char *> actions[] = {{"Paste", "paste"},
+                                                             {"Type", "typed key"}};
+    for (const auto &[action, what] : actions) {
+        const Result *marked = Find(std::string(action) + '/' + suffix);
+        const Result *unmarked = Find(std::string(action) + "Unmarked/" + suffix);
+        if (!marked || !unmarked)
+            continue;
+        const std::string name = what;
+        const bool typed = std::string(action) == "Type";
+        PrintRow((name + " into Text8, marked").c_str(), kind, Lines(PasteLines), marked->bytes,
+                 marked->seconds, Ratio(marked->seconds / unmarked->seconds, "unmarked"));
+        PrintRow((name + " into Text8, unmarked").c_str(), kind, Lines(PasteLines), unmarked->bytes,
+                 unmarked->seconds, "");
+        PrintRow((name + ", marked, CPU").c_str(), kind, Lines(PasteLines), marked->bytes,
+                 marked->cpuSeconds,
+                 Ratio(marked->cpuSeconds / unmarked->cpuSeconds,
+                       typed ? "unmarked" : "unmarked (budget 2)"));
+        PrintRow((name + ", unmarked, CPU").c_str(), kind, Lines(PasteLines), unmarked->bytes,
+                 unmarked->cpuSeconds, "");
+        // A typed character, marking included, against one screen frame; the tip below too.
+        if (typed) {
+            PrintRow((name + ", marked, painted").c_str(), kind, Lines(PasteLines), marked->bytes,
+                     marked->shownSeconds, Ratio(marked->shownSeconds / 0.016, "the 16 ms frame"));
+        }
+    }
+    if (const Result *tip = Find("Tip/" + suffix)) {
+        PrintRow("tip over the last line", kind, Lines(PasteLines), tip->bytes, tip->seconds,
+                 Ratio(tip->seconds / 0.016, "the 16 ms frame"));
     }
 }
 

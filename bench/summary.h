@@ -33,11 +33,13 @@ private:
         double seconds = 0; // per iteration; the median when the benchmark was repeated
         double bytes = 0;   // of the log it read
         double shownSeconds = 0;
+        double cpuSeconds = 0; // CPU time of the main thread, where measured
     };
 
     const Result *Find(const std::string &name) const;
     void PrintDecoder(const char *kind) const;
     void PrintEdits(const char *kind) const;
+    void PrintMarks(const char *kind) const;
     void PrintBatch() const;
 
     std::vector<BatchFigures> batches_;

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Arbitrary bytes as pasted text, judged line by line: exactly the lines the decoder accepts are
+// frames, in its order; a near miss always says why, noise never does; an underline stays
+// within its line.
+#include "fuzzcheck.h"
+#include "telemetry/decoder.h"
+#include "telemetry/verdict.h"
+
+#include <QStringList>
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    QStringList accepted;
+    const auto collect = [&accepted](QStringView cleaned) {
+        accepted << cleaned.toString();
+        return true;
+    };
+    Telemetry::FrameScanner scanner;
+    scanner.Feed(text, collect);
+    scanner.Finish(collect);
+
+    QStringList judged;
+    Telemetry::ForEachLine(text, [&](qsizetype, QStringView line) {
+        const Telemetry::Verdict verdict = Telemetry::JudgeLine(line);
+        using Kind = Telemetry::Verdict::Kind;
+        FUZZ_CHECK(verdict.reason.isEmpty() == (verdict.kind != Kind::NearMiss));
+        FUZZ_CHECK(verdict.warnings.isEmpty() || verdict.kind == Kind::Frame);
+        // Fields in order; two share a letter where a surrogate pair straddles them.
+        qsizetype previousStart = 0;
+        for (const Telemetry::FieldWarning &warning : verdict.warnings) {
+            FUZZ_CHECK(warning.field >= 1 && warning.field <= 8);
+            FUZZ_CHECK(!warning.reason.isEmpty());
+            FUZZ_CHECK(warning.start >= previousStart && warning.start < warning.end);
+            FUZZ_CHECK(warning.end <= line.size());
+            previousStart = warning.start;
+        }
+        if (verdict.kind != Kind::Frame)
+            return;
+        // The frame itself, as the decoder's scanner finds it in this line alone.
+        Telemetry::FrameScanner alone;
+        alone.Feed(line, [&judged](QStringView cleaned) {
+            judged << cleaned.toString();
+            return true;
+        });
+        alone.Finish([&judged](QStringView cleaned) {
+            judged << cleaned.toString();
+            return true;
+        });
+    });
+    FUZZ_CHECK(judged == accepted);
+    return 0;
+}
