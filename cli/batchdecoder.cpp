@@ -22,10 +22,14 @@ BatchDecoder::BatchDecoder(const BatchOptions &options, RowSink sink)
     // frame are far smaller than the slack.
     rows_.reserve(BlockBytes + 64 * 1024);
     rows_.append(writer_->Header());
+    if (options.onReject)
+        rejects_.emplace(options.onReject);
 }
 
 bool BatchDecoder::Scan(QStringView text)
 {
+    if (rejects_)
+        rejects_->Feed(text);
     const auto onFrame = [this](QStringView cleaned) {
         writer_->AppendRow(rows_, ++frames_, scanner_.LineNumber(), cleaned);
         if (rows_.size() < BlockBytes)
@@ -46,6 +50,8 @@ bool BatchDecoder::Finish()
 {
     if (failed_ || !Scan(text_.Finish()))
         return false;
+    if (rejects_)
+        rejects_->Finish();
     const auto onFrame = [this](QStringView cleaned) {
         writer_->AppendRow(rows_, ++frames_, scanner_.LineNumber(), cleaned);
         return true;

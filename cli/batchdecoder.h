@@ -2,6 +2,7 @@
 // Decodes a whole beacon log from its bytes to one row per frame, in constant memory.
 #pragma once
 
+#include "cli/rejects.h"
 #include "cli/rowwriter.h"
 #include "cli/textdecoder.h"
 #include "telemetry/decoder.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Batch {
 
@@ -21,6 +23,8 @@ struct BatchOptions
 {
     OutputFormat format = OutputFormat::Csv;
     NumberForm numbers = NumberForm::Readable;
+    // When set, every near miss and suspicious field of the log goes here as well.
+    RejectSink onReject;
 };
 
 // Takes the rows a block at a time; returns false when the block could not be written.
@@ -46,6 +50,7 @@ private:
 
     TextDecoder text_;
     Telemetry::FrameScanner scanner_;
+    std::optional<RejectFinder> rejects_; // only when asked for: judging costs as much again
     std::unique_ptr<RowWriter> writer_;
     RowSink sink_;
     QByteArray rows_;

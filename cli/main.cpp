@@ -29,6 +29,7 @@ const char *const Epilogue =
     "Examples:\n"
     "  varnok-decode -o frames.csv beacon.txt\n"
     "  varnok-decode --format jsonl beacon.txt | jq '.channels[5].value'\n"
+    "  varnok-decode --rejects beacon.txt > frames.csv\n"
     "\n"
     "Exit status:\n"
     "  0  the log was decoded, also when it holds no frame\n"
@@ -102,11 +103,16 @@ int main(int argc, char *argv[])
         QStringLiteral("exact"),
         QStringLiteral("Write each value as the shortest text of its exact 64-bit value "
                        "(2019.6000000000001) instead of up to 15 significant digits (2019.6)."));
+    const QCommandLineOption rejects(
+        QStringLiteral("rejects"),
+        QStringLiteral("List on standard error each line meant as a frame that is not one (a near "
+                       "miss), and each frame with a field that is not two hex digits: the line "
+                       "number, the reason and the line as written."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption version(QStringLiteral("version"),
                                      QStringLiteral("Show the version and exit."));
-    parser.addOptions({output, format, exact, help, version});
+    parser.addOptions({output, format, exact, rejects, help, version});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("The beacon log; \"-\" is standard input."),
                                  QStringLiteral("[FILE]"));
@@ -144,6 +150,21 @@ int main(int argc, char *argv[])
             return Fail(UsageOrReadFailed, source, QString::fromLocal8Bit(std::strerror(errno)));
     } else if (::isatty(STDIN_FILENO)) {
         Say(QStringLiteral("reading the log from standard input; end it with Ctrl-D"));
+    }
+
+    if (parser.isSet(rejects)) {
+        // "beacon.txt:12: starts with M5 instead of M3: "M5 10 20 30 40 M3 50 60 70 80"", as
+        // compilers and grep name a line, so that an editor can jump to it.
+        const QString where = fromStdin ? QStringLiteral("(standard input)") : path;
+        options.onReject = [where](std::int64_t line, QStringView reason, QStringView text) {
+            // Joined, not arg()-ed: a file name or a line may hold "%1".
+            QString message = where;
+            message.append(QLatin1Char(':')).append(QString::number(line));
+            message.append(QLatin1String(": ")).append(reason).append(QLatin1String(": \""));
+            message.append(text).append(QLatin1String("\"\n"));
+            const QByteArray bytes = message.toLocal8Bit();
+            std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+        };
     }
 
     const QString target =

@@ -233,7 +233,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                     CsvField(frame.raw) + ',' + frame.texts.join(QLatin1Char(',')).toLatin1() +
                     '\n';
     }
-    FUZZ_CHECK(DecodeInPieces(data, size, {Batch::OutputFormat::Csv, Batch::NumberForm::Readable},
+    FUZZ_CHECK(DecodeInPieces(data, size,
+                              {Batch::OutputFormat::Csv, Batch::NumberForm::Readable, {}},
                               cutting) == expected);
 
     // Cut differently, as JSON Lines: every line is an object that says the same, with values
@@ -242,7 +243,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray jsonl =
         DecodeInPieces(data, size,
                        {Batch::OutputFormat::JsonLines,
-                        exact ? Batch::NumberForm::Exact : Batch::NumberForm::Readable},
+                        exact ? Batch::NumberForm::Exact : Batch::NumberForm::Readable,
+                        {}},
                        cutting * 7 + 3);
     QList<QByteArray> objects = jsonl.split('\n');
     FUZZ_CHECK(objects.takeLast().isEmpty());

@@ -3,10 +3,13 @@
 // the frames the window's decoder finds.
 #include "cli/batchdecoder.h"
 #include "telemetry/formats.h"
+#include "telemetry/verdict.h"
 
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
+#include <tuple>
 
 using Batch::NumberForm;
 
@@ -143,6 +146,8 @@ private slots:
     void textDecoding();
     void rowsReadBack_data();
     void rowsReadBack();
+    void rejectsAreTheLinesJudged_data();
+    void rejectsAreTheLinesJudged();
 };
 
 void TestBatchDecoder::initTestCase()
@@ -247,10 +252,11 @@ void TestBatchDecoder::rowsReadBack()
     QFETCH(NumberForm, numbers);
 
     QByteArray csv;
-    Batch::BatchDecoder decoder({Batch::OutputFormat::Csv, numbers}, [&csv](QByteArrayView rows) {
-        csv += rows;
-        return true;
-    });
+    Batch::BatchDecoder decoder({Batch::OutputFormat::Csv, numbers, {}},
+                                [&csv](QByteArrayView rows) {
+                                    csv += rows;
+                                    return true;
+                                });
     // In pieces of random size, as reads from a pipe come.
     QRandomGenerator random(static_cast<quint32>(log.size()));
     for (qsizetype from = 0; from < log.size();) {
@@ -292,6 +298,53 @@ void TestBatchDecoder::rowsReadBack()
             QVERIFY2(SignificantDigits(text) <= 15, text.constData());
         }
     }
+}
+
+void TestBatchDecoder::rejectsAreTheLinesJudged_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    for (const quint32 seed : {11u, 12u, 13u, 14u}) {
+        QRandomGenerator random(seed);
+        QTest::addRow("random log %u", seed) << RandomLog(random, 3000);
+    }
+}
+
+// Every near miss and suspicious field, with the line number of the decoder's `line` column,
+// whatever the size of the pieces: a CR LF cut between two pieces is still one line end.
+void TestBatchDecoder::rejectsAreTheLinesJudged()
+{
+    QFETCH(QByteArray, log);
+
+    using Reject = std::tuple<std::int64_t, QString, QString>;
+    QList<Reject> expected;
+    std::int64_t lineNumber = 0;
+    Telemetry::ForEachLine(QString::fromUtf8(log), [&](qsizetype, QStringView line) {
+        ++lineNumber;
+        const Telemetry::Verdict verdict = Telemetry::JudgeLine(line);
+        if (verdict.kind == Telemetry::Verdict::Kind::NearMiss)
+            expected.append({lineNumber, verdict.reason, line.toString()});
+        for (const Telemetry::FieldWarning &warning : verdict.warnings)
+            expected.append({lineNumber, warning.reason, line.toString()});
+    });
+    QVERIFY(expected.size() > 10); // the log has both kinds
+    QVERIFY(std::any_of(expected.cbegin(), expected.cend(), [](const Reject &reject) {
+        return std::get<1>(reject).startsWith(QLatin1String("field"));
+    }));
+
+    QList<Reject> found;
+    Batch::BatchOptions options;
+    options.onReject = [&found](std::int64_t line, QStringView reason, QStringView text) {
+        found.append({line, reason.toString(), text.toString()});
+    };
+    Batch::BatchDecoder decoder(options, [](QByteArrayView) { return true; });
+    QRandomGenerator random(static_cast<quint32>(log.size()));
+    for (qsizetype from = 0; from < log.size();) {
+        const qsizetype size = random.bounded(1, 40); // small: many line ends fall on a cut
+        QVERIFY(decoder.Feed(QByteArrayView(log).sliced(from, qMin(size, log.size() - from))));
+        from += size;
+    }
+    QVERIFY(decoder.Finish());
+    QCOMPARE(found, expected);
 }
 
 QTEST_GUILESS_MAIN(TestBatchDecoder)

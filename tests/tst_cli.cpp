@@ -165,6 +165,7 @@ private slots:
     void conventions();
     void saysWhenReadingATerminal();
     void keepsEveryFrame();
+    void listsRejects();
 
 private:
     QTemporaryDir dir_;
@@ -519,6 +520,7 @@ void TestCli::conventions_data()
                               "-o, --output <OUT>",
                               "--format <FORMAT>",
                               "--exact",
+                              "--rejects",
                               "--version",
                               "\n  varnok-decode -o frames.csv beacon.txt\n",
                               "Exit status:\n",
@@ -614,6 +616,41 @@ void TestCli::keepsEveryFrame()
     const QList<QByteArray> rows = run.out.split('\n');
     QCOMPARE(rows.size(), 30000 + 2); // header, rows, and the empty piece after the last LF
     QCOMPARE(rows[30000] + '\n', Row(30000, 30000, ExampleRaw, ExampleValues));
+}
+
+// The rows stay as they are; standard error names each line meant as a frame that is not one,
+// and each frame with a field that is not two hex digits, as an editor can jump to it.
+void TestCli::listsRejects()
+{
+    const QByteArray log = "de QK2TPW = 73\r\n"                         // noise: nothing said
+                           "M3 10 20 30 4 M5 50 60 70 80\r\n"           // one character lost
+                           + ExampleLine + "\r\n"                       // a frame: nothing said
+                           + "M3 10 20 5O 40 M5 50 60 70 80 QK2TPW\r\n" // a frame with O for 0
+                           + "M5 10 20 30 40 M3 50 60 70 80\r\n";       // marks swapped
+    const QString path = dir_.filePath(QStringLiteral("rejects.txt"));
+    QVERIFY(WriteFile(path, log));
+
+    const Run run = Decode({QStringLiteral("--rejects"), path});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, Header + Row(1, 3, ExampleRaw, ExampleValues) +
+                          Row(2, 4, "M310205O40M550607080",
+                              "0,0,16,2.5088,0.196,1900.8,0,0,0,1.568,1.8816,2.1952,5.0176,0,0,"
+                              "0,0"));
+    const QByteArray where = path.toUtf8();
+    QCOMPARE(run.err, where +
+                          ":2: 19 characters after removing blanks and the call sign: 1 "
+                          "missing: \"M3 10 20 30 4 M5 50 60 70 80\"\n" +
+                          where +
+                          ":4: field 3 is 5O: O is not a hex digit (read as 5): \"M3 10 "
+                          "20 5O 40 M5 50 60 70 80 QK2TPW\"\n" +
+                          where +
+                          ":5: starts with M5 instead of M3: \"M5 10 20 30 40 M3 50 60 "
+                          "70 80\"\n");
+
+    // From standard input the place is named as grep names it; without the option, nothing.
+    QVERIFY(Decode({QStringLiteral("--rejects")}, log)
+                .err.startsWith("(standard input):2: 19 characters"));
+    QCOMPARE(Decode({path}).err, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestCli)
