@@ -3,6 +3,7 @@
 
 #include <QChar>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -65,12 +66,64 @@ bool IsLineEnd(char16_t c)
     return c <= u'\r' ? c == u'\n' || c == u'\r' : (c | 1) == 0x2029;
 }
 
-const char16_t *SkipToLineEnd(const char16_t *p, const char16_t *end)
+const char16_t *SkipToLineEndPlain(const char16_t *p, const char16_t *end)
 {
     while (p != end && !IsLineEnd(*p))
         ++p;
     return p;
 }
+
+#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// GCC's and clang's vector types: SSE2 on x86-64, NEON on ARM, no hand-written intrinsics. (The
+// lane arithmetic below reads the lanes in little-endian order.)
+using Lanes = std::uint16_t __attribute__((vector_size(16)));
+constexpr int LaneCount = sizeof(Lanes) / sizeof(char16_t);
+
+// All ones in the lanes that hold a line end.
+inline Lanes LineEndLanes(Lanes c)
+{
+    return reinterpret_cast<Lanes>((c == 0x0A) | (c == 0x0D) | ((c | 1) == 0x2029));
+}
+
+// Index of the first lane set in a mask of LineEndLanes, or LaneCount when none is.
+inline int FirstLane(Lanes mask)
+{
+    std::uint64_t half[2];
+    std::memcpy(half, &mask, sizeof half);
+    if (half[0])
+        return __builtin_ctzll(half[0]) / 16;
+    if (half[1])
+        return 4 + __builtin_ctzll(half[1]) / 16;
+    return LaneCount;
+}
+
+// The rest of a line that can no longer become a frame is most of a noisy log: two vectors of
+// characters at a time, the tail one at a time.
+const char16_t *SkipToLineEnd(const char16_t *p, const char16_t *end)
+{
+    while (end - p >= 2 * LaneCount) {
+        Lanes first, second;
+        std::memcpy(&first, p, sizeof first);
+        std::memcpy(&second, p + LaneCount, sizeof second);
+        const Lanes hitFirst = LineEndLanes(first);
+        const Lanes hitSecond = LineEndLanes(second);
+        std::uint64_t any[2];
+        const Lanes both = hitFirst | hitSecond;
+        std::memcpy(any, &both, sizeof any);
+        if (any[0] | any[1]) {
+            const int lane = FirstLane(hitFirst);
+            return lane < LaneCount ? p + lane : p + LaneCount + FirstLane(hitSecond);
+        }
+        p += 2 * LaneCount;
+    }
+    return SkipToLineEndPlain(p, end);
+}
+#else
+const char16_t *SkipToLineEnd(const char16_t *p, const char16_t *end)
+{
+    return SkipToLineEndPlain(p, end);
+}
+#endif
 
 } // namespace
 
@@ -227,6 +280,11 @@ bool LineCleaner::Finish()
 
 int DecodeFrames(QStringView text, FrameStore &Frames)
 {
+    return DecodeFrames(text, QStringView(), Frames);
+}
+
+int DecodeFrames(QStringView first, QStringView second, FrameStore &Frames)
+{
     Frames.BeginDecode();
     // Frames past the store's last slot are dropped, so scanning stops once it is full.
     const auto store = [&Frames](QStringView cleaned) {
@@ -236,7 +294,7 @@ int DecodeFrames(QStringView text, FrameStore &Frames)
         return !Frames.IsFull();
     };
     FrameScanner scanner;
-    if (scanner.Feed(text, store))
+    if (scanner.Feed(first, store) && scanner.Feed(second, store))
         scanner.Finish(store);
     return Frames.FrameCount();
 }

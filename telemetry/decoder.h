@@ -82,6 +82,8 @@ private:
 
 // Refills the store from text: the first 100 frames, in order. Returns the new FrameCount.
 int DecodeFrames(QStringView text, FrameStore &Frames);
+// The same for a text held in two pieces, first followed by second.
+int DecodeFrames(QStringView first, QStringView second, FrameStore &Frames);
 
 // --- implementation of the scanner's templates ---
 
