@@ -3,9 +3,12 @@
 
 #include <QChar>
 #include <algorithm>
-#include <cstring>
+#include <cstddef>
 #include <limits>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Telemetry {
 
@@ -47,6 +50,10 @@ int FieldValue(char16_t first, char16_t second)
     return low < 0 ? high : high * 16 + low;
 }
 
+// A frame's marks by position: M3 at its start, M5 in its middle; 0 where anything may stand.
+constexpr std::array<char16_t, FrameLength> FrameMarks = {u'M', u'3', 0, 0, 0, 0, 0, 0, 0, 0,
+                                                          u'M', u'5', 0, 0, 0, 0, 0, 0, 0, 0};
+
 // What the cleaner makes of each ASCII character: its upper case, or one of two marks.
 constexpr char16_t AsciiBlank = 0xFFFE;
 constexpr char16_t AsciiLineEnd = 0xFFFF;
@@ -73,51 +80,41 @@ const char16_t *SkipToLineEndPlain(const char16_t *p, const char16_t *end)
     return p;
 }
 
-#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-// GCC's and clang's vector types: SSE2 on x86-64, NEON on ARM, no hand-written intrinsics. (The
-// lane arithmetic below reads the lanes in little-endian order.)
-using Lanes = std::uint16_t __attribute__((vector_size(16)));
-constexpr int LaneCount = sizeof(Lanes) / sizeof(char16_t);
-
-// All ones in the lanes that hold a line end.
-inline Lanes LineEndLanes(Lanes c)
+#if defined(__SSE2__)
+// SSE2 is part of every x86-64 processor: eight characters to a register, two registers at a time.
+// The tail, shorter than that, goes one character at a time.
+inline __m128i LineEndLanes(__m128i c)
 {
-    return reinterpret_cast<Lanes>((c == 0x0A) | (c == 0x0D) | ((c | 1) == 0x2029));
+    const __m128i lf = _mm_cmpeq_epi16(c, _mm_set1_epi16(0x0A));
+    const __m128i cr = _mm_cmpeq_epi16(c, _mm_set1_epi16(0x0D));
+    // U+2028 and U+2029 differ only in their lowest bit.
+    const __m128i separator =
+        _mm_cmpeq_epi16(_mm_or_si128(c, _mm_set1_epi16(1)), _mm_set1_epi16(0x2029));
+    return _mm_or_si128(_mm_or_si128(lf, cr), separator);
 }
 
-// Index of the first lane set in a mask of LineEndLanes, or LaneCount when none is.
-inline int FirstLane(Lanes mask)
-{
-    std::uint64_t half[2];
-    std::memcpy(half, &mask, sizeof half);
-    if (half[0])
-        return __builtin_ctzll(half[0]) / 16;
-    if (half[1])
-        return 4 + __builtin_ctzll(half[1]) / 16;
-    return LaneCount;
-}
-
-// The rest of a line that can no longer become a frame is most of a noisy log: two vectors of
-// characters at a time, the tail one at a time.
 const char16_t *SkipToLineEnd(const char16_t *p, const char16_t *end)
 {
-    while (end - p >= 2 * LaneCount) {
-        Lanes first, second;
-        std::memcpy(&first, p, sizeof first);
-        std::memcpy(&second, p + LaneCount, sizeof second);
-        const Lanes hitFirst = LineEndLanes(first);
-        const Lanes hitSecond = LineEndLanes(second);
-        std::uint64_t any[2];
-        const Lanes both = hitFirst | hitSecond;
-        std::memcpy(any, &both, sizeof any);
-        if (any[0] | any[1]) {
-            const int lane = FirstLane(hitFirst);
-            return lane < LaneCount ? p + lane : p + LaneCount + FirstLane(hitSecond);
-        }
-        p += 2 * LaneCount;
+    constexpr int Block = 16;
+    for (; end - p >= Block; p += Block) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8));
+        // One bit per character: the lanes' all-ones or zero words packed to bytes.
+        const int hits =
+            _mm_movemask_epi8(_mm_packs_epi16(LineEndLanes(first), LineEndLanes(second)));
+        if (hits)
+            return p + __builtin_ctz(static_cast<unsigned>(hits));
     }
     return SkipToLineEndPlain(p, end);
 }
+
+// One bit per character of a register of eight: the lanes' all-ones or zero words as bits.
+inline std::uint64_t LaneBits(__m128i lanes)
+{
+    return static_cast<std::uint64_t>(
+        _mm_movemask_epi8(_mm_packs_epi16(lanes, _mm_setzero_si128())));
+}
+
 #else
 const char16_t *SkipToLineEnd(const char16_t *p, const char16_t *end)
 {
@@ -181,6 +178,7 @@ inline int LineCleaner::RemoveCallSign(int length)
 inline bool LineCleaner::CanBecomeFrame(int length) const
 {
     return length <= HoldLimit &&
+           (length != 1 || buffer_[0] == FrameMarks[0] || buffer_[0] == CallSign[0]) &&
            (length != MarkFixedLength || (buffer_[0] == u'M' && buffer_[1] == u'3'));
 }
 
@@ -214,6 +212,10 @@ const char16_t *LineCleaner::FeedToLineEnd(const char16_t *p, const char16_t *en
         else
             Append(high);
     }
+    // Lines that begin like a frame: most of them are noise that only shows it late, and most
+    // frames are mostly blanks and characters that stay.
+    if (length_ == 0 && !hopeless_ && p != end && (*p | 0x20) == u'm')
+        p = FeedPrefix(p, end);
     while (p != end && !hopeless_) {
         p = FeedAscii(p, end);
         if (p == end || hopeless_ || IsLineEnd(*p))
@@ -267,9 +269,63 @@ const char16_t *LineCleaner::FeedOther(const char16_t *p, const char16_t *end)
     return p;
 }
 
-bool LineCleaner::Finish()
+#if defined(__SSE2__)
+const char16_t *LineCleaner::FeedPrefix(const char16_t *p, const char16_t *end)
 {
-    if (pendingHigh_ && !hopeless_) {
+    // Up to the first Q, where a call sign could begin, and the first character beyond ASCII,
+    // nothing goes from a line but blanks: every other character is held and stays. So the
+    // characters held there are checked against a frame's marks and its length as they are found
+    // in bit masks of the blanks and of those stops, and once the line cannot become a frame the
+    // rest of it is not read. At most a frame and a few words are looked at.
+    constexpr int Span = 64;
+    const char16_t *lineEnd = SkipToLineEnd(p, end);
+    const int length = static_cast<int>(std::min<std::ptrdiff_t>(lineEnd - p, Span));
+    std::uint64_t blanks = 0;
+    std::uint64_t stops = 0;
+    int at = 0;
+    for (; at < length && end - (p + at) >= 8; at += 8) { // may read past the line, never the text
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at));
+        const __m128i q =
+            _mm_cmpeq_epi16(_mm_or_si128(c, _mm_set1_epi16(0x20)), _mm_set1_epi16(u'q'));
+        const __m128i ascii =
+            _mm_cmpeq_epi16(_mm_and_si128(c, _mm_set1_epi16(-0x80)), _mm_setzero_si128());
+        blanks |= LaneBits(_mm_cmpeq_epi16(c, _mm_set1_epi16(u' '))) << at;
+        stops |= LaneBits(_mm_or_si128(q, _mm_andnot_si128(ascii, _mm_set1_epi16(-1)))) << at;
+    }
+    for (; at < length; ++at) { // the last characters of the text
+        const char16_t c = p[at];
+        if (c == u' ')
+            blanks |= std::uint64_t(1) << at;
+        else if (c >= 0x80 || (c | 0x20) == u'q')
+            stops |= std::uint64_t(1) << at;
+    }
+    const std::uint64_t inLine =
+        length == Span ? ~std::uint64_t(0) : (std::uint64_t(1) << length) - 1;
+    stops &= inLine;
+    const int stop = stops ? __builtin_ctzll(stops) : length;
+    std::uint64_t held = (stops ? (stops & -stops) - 1 : inLine) & ~blanks;
+    int count = 0;
+    for (; held; held &= held - 1) {
+        const char16_t c = AsciiCleaned[p[__builtin_ctzll(held)]];
+        if (count == FrameLength || (FrameMarks[count] && c != FrameMarks[count])) {
+            hopeless_ = true;
+            return lineEnd;
+        }
+        buffer_[count++] = c;
+    }
+    length_ = count;
+    return p + stop;
+}
+#else
+const char16_t *LineCleaner::FeedPrefix(const char16_t *p, const char16_t *)
+{
+    return p;
+}
+#endif
+
+bool LineCleaner::FinishHeld()
+{
+    if (pendingHigh_) {
         Append(pendingHigh_);
         pendingHigh_ = 0;
     }
