@@ -5,7 +5,8 @@
 // times each key from the moment it is sent until the window answers again.
 //   --runs=N          program starts per log (default 5); the figures are medians over the runs
 //   --keys=N          keys timed per run (default 21)
-//   --lines=A,B,...   log sizes in lines (default 1000,100000,1000000), both kinds of log each
+//   --lines=A,B,...   log sizes in lines (default 1000,100000,1000000)
+//   --kinds=K,...     kinds of log, usual and frames-at-end (default both)
 //   --paste-mb=N      also paste a usual log of N MB (default 0: none)
 //   --paste-runs=N    program starts for that paste (default 3)
 // Prints one --window=... argument per log on standard output, for varnok-bench's table, and
@@ -64,6 +65,8 @@ struct Options
     int runs = 5;
     int keys = 21;
     std::vector<int> lines = {1000, 100000, 1000000};
+    bool usual = true;
+    bool framesAtEnd = true;
     int pasteMegabytes = 0;
     int pasteRuns = 3;
 };
@@ -507,7 +510,12 @@ std::optional<Options> ParseOptions(const QStringList &arguments)
             options.pasteMegabytes = value.toInt(&ok);
         else if (argument.startsWith(QLatin1String("--paste-runs=")))
             options.pasteRuns = value.toInt(&ok);
-        else if (argument.startsWith(QLatin1String("--lines="))) {
+        else if (argument.startsWith(QLatin1String("--kinds="))) {
+            const QStringList kinds = value.split(u',', Qt::SkipEmptyParts);
+            options.usual = kinds.contains(QLatin1String("usual"));
+            options.framesAtEnd = kinds.contains(QLatin1String("frames-at-end"));
+            ok = int(kinds.size()) == int(options.usual) + int(options.framesAtEnd);
+        } else if (argument.startsWith(QLatin1String("--lines="))) {
             options.lines.clear();
             for (const QString &lines : value.split(u',', Qt::SkipEmptyParts)) {
                 options.lines.push_back(lines.toInt(&ok));
@@ -545,7 +553,7 @@ int main(int argc, char *argv[])
     const auto options = ParseOptions(QCoreApplication::arguments());
     if (!options) {
         std::fputs("Usage: varnok-keybench VARNOK [--runs=N] [--keys=N] [--lines=A,B,...] "
-                   "[--paste-mb=N] [--paste-runs=N]\n",
+                   "[--kinds=usual,frames-at-end] [--paste-mb=N] [--paste-runs=N]\n",
                    stderr);
         return 2;
     }
@@ -560,6 +568,8 @@ int main(int argc, char *argv[])
             const std::pair<const char *, Bench::LogKind> kinds[] = {
                 {"Usual", Bench::LogKind::Usual}, {"FramesAtEnd", Bench::LogKind::FramesAtEnd}};
             for (const auto &[name, kind] : kinds) {
+                if (!(kind == Bench::LogKind::Usual ? options->usual : options->framesAtEnd))
+                    continue;
                 for (const int lines : options->lines) {
                     if (!Measure(*options,
                                  {name, lines, Bench::BeaconLog(lines, kind), options->runs}))

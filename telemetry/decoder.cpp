@@ -274,46 +274,54 @@ const char16_t *LineCleaner::FeedPrefix(const char16_t *p, const char16_t *end)
 {
     // Up to the first Q, where a call sign could begin, and the first character beyond ASCII,
     // nothing goes from a line but blanks: every other character is held and stays. So the
-    // characters held there are checked against a frame's marks and its length as they are found
-    // in bit masks of the blanks and of those stops, and once the line cannot become a frame the
-    // rest of it is not read. At most a frame and a few words are looked at.
+    // characters held there can be counted and checked against a frame's marks in bit masks of
+    // the blanks, of those stops and of the line end, one register of characters at a time, and
+    // the line is given up without being read further when they show it cannot become a frame.
+    // At most a frame and a few words are looked at.
     constexpr int Span = 64;
-    const char16_t *lineEnd = SkipToLineEnd(p, end);
-    const int length = static_cast<int>(std::min<std::ptrdiff_t>(lineEnd - p, Span));
     std::uint64_t blanks = 0;
     std::uint64_t stops = 0;
+    std::uint64_t ends = 0;
     int at = 0;
-    for (; at < length && end - (p + at) >= 8; at += 8) { // may read past the line, never the text
+    for (; at < Span && end - (p + at) >= 8 && !ends; at += 8) { // may read past the line end
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at));
         const __m128i q =
             _mm_cmpeq_epi16(_mm_or_si128(c, _mm_set1_epi16(0x20)), _mm_set1_epi16(u'q'));
         const __m128i ascii =
             _mm_cmpeq_epi16(_mm_and_si128(c, _mm_set1_epi16(-0x80)), _mm_setzero_si128());
+        ends |= LaneBits(LineEndLanes(c)) << at;
         blanks |= LaneBits(_mm_cmpeq_epi16(c, _mm_set1_epi16(u' '))) << at;
         stops |= LaneBits(_mm_or_si128(q, _mm_andnot_si128(ascii, _mm_set1_epi16(-1)))) << at;
     }
-    for (; at < length; ++at) { // the last characters of the text
+    for (; at < Span && p + at != end && !ends; ++at) { // the last characters of the text
         const char16_t c = p[at];
-        if (c == u' ')
+        if (IsLineEnd(c))
+            ends |= std::uint64_t(1) << at;
+        else if (c == u' ')
             blanks |= std::uint64_t(1) << at;
         else if (c >= 0x80 || (c | 0x20) == u'q')
             stops |= std::uint64_t(1) << at;
     }
+    const int length = ends ? __builtin_ctzll(ends) : at; // of the line, as far as looked at
     const std::uint64_t inLine =
         length == Span ? ~std::uint64_t(0) : (std::uint64_t(1) << length) - 1;
     stops &= inLine;
     const int stop = stops ? __builtin_ctzll(stops) : length;
-    std::uint64_t held = (stops ? (stops & -stops) - 1 : inLine) & ~blanks;
-    int count = 0;
-    for (; held; held &= held - 1) {
-        const char16_t c = AsciiCleaned[p[__builtin_ctzll(held)]];
-        if (count == FrameLength || (FrameMarks[count] && c != FrameMarks[count])) {
-            hopeless_ = true;
-            return lineEnd;
-        }
-        buffer_[count++] = c;
+    const std::uint64_t held = (stops ? (stops & -stops) - 1 : inLine) & ~blanks;
+    const int count = __builtin_popcountll(held);
+    // Without a stop, and with its end in sight, these are all the characters the line holds.
+    bool hopeless = count > FrameLength || (!stops && ends && count != FrameLength);
+    std::uint64_t rest = held;
+    for (int i = 0; i < count && i <= 11 && !hopeless; ++i, rest &= rest - 1) {
+        if (FrameMarks[i] && AsciiCleaned[p[__builtin_ctzll(rest)]] != FrameMarks[i])
+            hopeless = true;
     }
-    length_ = count;
+    if (hopeless) {
+        hopeless_ = true;
+        return ends ? p + length : SkipToLineEnd(p + length, end);
+    }
+    for (rest = held; rest; rest &= rest - 1)
+        buffer_[length_++] = AsciiCleaned[p[__builtin_ctzll(rest)]];
     return p + stop;
 }
 #else
