@@ -8,6 +8,7 @@
 #include "telemetry/decoder.h"
 #include "telemetry/formats.h"
 #include "views/channelchart.h"
+#include "views/inputbox.h"
 #include "views/textmirror.h"
 
 #include <QCoreApplication>
@@ -93,7 +94,7 @@ void Form1::CreateControls()
     const QFont small = Fonts::Sans(8.25);
     const QColor buttonFace = palette().color(QPalette::Button);
 
-    Text8 = Place(new QPlainTextEdit(client), "Text8", Layout::Text8);
+    Text8 = Place(new Views::InputBox(client), "Text8", Layout::Text8);
     Text8->setFont(Fonts::Mono(9));
     Text8->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text8->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

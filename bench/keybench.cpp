@@ -100,6 +100,22 @@ struct ProcessInfo
     }
 };
 
+// A process and all the processes below it.
+std::vector<qint64> ProcessTree(qint64 pid)
+{
+    std::vector<qint64> tree{pid};
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(tree[i]));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &child : children.readAll().split(' ')) {
+            if (!child.trimmed().isEmpty())
+                tree.push_back(child.trimmed().toLongLong());
+        }
+    }
+    return tree;
+}
+
 // The driver's own connection to the X server: keys through the XTEST extension, pings, and the
 // program's window found by its process id.
 class XDriver
@@ -134,16 +150,19 @@ public:
     XDriver(const XDriver &) = delete;
     XDriver &operator=(const XDriver &) = delete;
 
-    // The shown top-level window of the process, once it is there.
-    xcb_window_t FindWindow(qint64 pid, std::chrono::seconds patience)
+    // The shown top-level window of the process or of a process it started (the program may run
+    // under a tool), once it is there, and the process that shows it.
+    std::pair<xcb_window_t, qint64> FindWindow(qint64 pid, std::chrono::seconds patience)
     {
         const auto until = Clock::now() + patience;
         while (Clock::now() < until) {
-            if (const xcb_window_t window = ShownWindowOf(pid))
-                return window;
+            for (const qint64 candidate : ProcessTree(pid)) {
+                if (const xcb_window_t window = ShownWindowOf(candidate))
+                    return {window, candidate};
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        return 0;
+        return {0, 0};
     }
 
     // Gives the window the keyboard, listens to its keys too (see Tap()) and to what is drawn on
@@ -373,10 +392,12 @@ std::optional<double> TimeKey(XDriver &x, xcb_window_t window, xcb_keysym_t key,
     return Milliseconds(Clock::now() - sent);
 }
 
-// Waits until the window has been idle for a while, so that the next key finds it at rest.
+// Waits until the window has drawn nothing for a while and answers, so that the next key finds
+// it at rest.
 void Settle(XDriver &x, xcb_window_t window, std::chrono::milliseconds quiet)
 {
-    std::this_thread::sleep_for(quiet);
+    while (x.WaitForPaint(quiet)) {
+    }
     x.Ping(window, std::chrono::seconds(60));
 }
 
@@ -394,7 +415,6 @@ std::optional<RunFigures> OneRun(const Options &options, const QString &log, std
         error = "cannot start " + options.program.toStdString();
         return std::nullopt;
     }
-    ProcessInfo info{program.processId()};
     const auto stop = [&program] {
         program.terminate();
         if (!program.waitForFinished(10000))
@@ -403,7 +423,8 @@ std::optional<RunFigures> OneRun(const Options &options, const QString &log, std
     };
 
     XDriver x;
-    const xcb_window_t window = x.FindWindow(info.pid, std::chrono::seconds(30));
+    const auto [window, shower] = x.FindWindow(program.processId(), std::chrono::seconds(60));
+    const ProcessInfo info{shower};
     if (!window) {
         error = "the main window did not show";
         stop();
@@ -517,7 +538,7 @@ std::optional<Options> ParseOptions(const QStringList &arguments)
             ok = int(kinds.size()) == int(options.usual) + int(options.framesAtEnd);
         } else if (argument.startsWith(QLatin1String("--lines="))) {
             options.lines.clear();
-            for (const QString &lines : value.split(u',', Qt::SkipEmptyParts)) {
+            for (const QString &lines : value.split(u',', Qt::SkipEmptyParts)) { // none: paste only
                 options.lines.push_back(lines.toInt(&ok));
                 if (!ok || options.lines.back() <= 0)
                     return std::nullopt;

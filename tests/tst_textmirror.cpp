@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The mirror of the input box's text against the document itself, over random edits of every
 // kind an operator or the program makes, with a highlighter re-formatting the text all along.
+// The box is the program's own, whose pastes and drops take a shorter way.
+#include "views/inputbox.h"
 #include "views/textmirror.h"
 
 #include <QApplication>
@@ -84,14 +86,14 @@ private:
     void Check(const char *what, const std::function<void()> &edit);
 
     QRandomGenerator random_;
-    std::unique_ptr<QPlainTextEdit> box_;
+    std::unique_ptr<Views::InputBox> box_;
     Views::TextMirror *mirror_ = nullptr;
     Highlighter *highlighter_ = nullptr;
 };
 
 void TestTextMirror::init()
 {
-    box_ = std::make_unique<QPlainTextEdit>();
+    box_ = std::make_unique<Views::InputBox>();
     box_->resize(400, 300);
     box_->show();
     QVERIFY(QTest::qWaitForWindowExposed(box_.get()));
@@ -212,12 +214,16 @@ void TestTextMirror::randomEdits()
                 cursor.endEditBlock();
             });
             break;
-        case 8: // a drop from outside, through the box's own drop handling
+        case 8: // a drop from outside, through the box's own drag and drop handling
             Check("drop", [&] {
                 QMimeData data;
                 data.setText(RandomText(5));
                 const QPoint at(random_.bounded(box.viewport()->width()),
                                 random_.bounded(box.viewport()->height()));
+                QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(box.viewport(), &enter);
+                QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(box.viewport(), &move);
                 QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
                 QApplication::sendEvent(box.viewport(), &drop);
             });
