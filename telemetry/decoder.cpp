@@ -283,7 +283,8 @@ const char16_t *LineCleaner::FeedPrefix(const char16_t *p, const char16_t *end)
     std::uint64_t stops = 0;
     std::uint64_t ends = 0;
     int at = 0;
-    for (; at < Span && end - (p + at) >= 8 && !ends; at += 8) { // may read past the line end
+    // Reads up to the line end or the first stop, whichever comes first, and may read past it.
+    for (; at < Span && end - (p + at) >= 8 && !(ends | stops); at += 8) {
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at));
         const __m128i q =
             _mm_cmpeq_epi16(_mm_or_si128(c, _mm_set1_epi16(0x20)), _mm_set1_epi16(u'q'));
@@ -293,7 +294,7 @@ const char16_t *LineCleaner::FeedPrefix(const char16_t *p, const char16_t *end)
         blanks |= LaneBits(_mm_cmpeq_epi16(c, _mm_set1_epi16(u' '))) << at;
         stops |= LaneBits(_mm_or_si128(q, _mm_andnot_si128(ascii, _mm_set1_epi16(-1)))) << at;
     }
-    for (; at < Span && p + at != end && !ends; ++at) { // the last characters of the text
+    for (; at < Span && p + at != end && !(ends | stops); ++at) { // the text's last characters
         const char16_t c = p[at];
         if (IsLineEnd(c))
             ends |= std::uint64_t(1) << at;
