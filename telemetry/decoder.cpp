@@ -2,6 +2,7 @@
 #include "telemetry/decoder.h"
 
 #include <QChar>
+#include <QtCore/qalgorithms.h>
 #include <algorithm>
 #include <cstddef>
 #include <limits>
@@ -103,7 +104,7 @@ const char16_t *SkipToLineEnd(const char16_t *p, const char16_t *end)
         const int hits =
             _mm_movemask_epi8(_mm_packs_epi16(LineEndLanes(first), LineEndLanes(second)));
         if (hits)
-            return p + __builtin_ctz(static_cast<unsigned>(hits));
+            return p + qCountTrailingZeroBits(static_cast<quint32>(hits));
     }
     return SkipToLineEndPlain(p, end);
 }
@@ -303,18 +304,19 @@ const char16_t *LineCleaner::FeedPrefix(const char16_t *p, const char16_t *end)
         else if (c >= 0x80 || (c | 0x20) == u'q')
             stops |= std::uint64_t(1) << at;
     }
-    const int length = ends ? __builtin_ctzll(ends) : at; // of the line, as far as looked at
+    const int length = ends ? static_cast<int>(qCountTrailingZeroBits(ends))
+                            : at; // of the line, as far as looked at
     const std::uint64_t inLine =
         length == Span ? ~std::uint64_t(0) : (std::uint64_t(1) << length) - 1;
     stops &= inLine;
-    const int stop = stops ? __builtin_ctzll(stops) : length;
+    const int stop = stops ? static_cast<int>(qCountTrailingZeroBits(stops)) : length;
     const std::uint64_t held = (stops ? (stops & -stops) - 1 : inLine) & ~blanks;
-    const int count = __builtin_popcountll(held);
+    const int count = static_cast<int>(qPopulationCount(held));
     // Without a stop, and with its end in sight, these are all the characters the line holds.
     bool hopeless = count > FrameLength || (!stops && ends && count != FrameLength);
     std::uint64_t rest = held;
     for (int i = 0; i < count && i <= 11 && !hopeless; ++i, rest &= rest - 1) {
-        if (FrameMarks[i] && AsciiCleaned[p[__builtin_ctzll(rest)]] != FrameMarks[i])
+        if (FrameMarks[i] && AsciiCleaned[p[qCountTrailingZeroBits(rest)]] != FrameMarks[i])
             hopeless = true;
     }
     if (hopeless) {
@@ -322,7 +324,7 @@ const char16_t *LineCleaner::FeedPrefix(const char16_t *p, const char16_t *end)
         return ends ? p + length : SkipToLineEnd(p + length, end);
     }
     for (rest = held; rest; rest &= rest - 1)
-        buffer_[length_++] = AsciiCleaned[p[__builtin_ctzll(rest)]];
+        buffer_[length_++] = AsciiCleaned[p[qCountTrailingZeroBits(rest)]];
     return p + stop;
 }
 #else
