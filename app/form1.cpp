@@ -10,6 +10,8 @@
 #include "telemetry/formats.h"
 #include "views/channelchart.h"
 #include "views/linemarks.h"
+#include "views/inputbox.h"
+#include "views/textmirror.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -101,7 +103,7 @@ void Form1::CreateControls()
 
     const QFont small = Fonts::Sans(8.25);
 
-    Text8 = Place(new QPlainTextEdit(client), "Text8", Layout::Text8);
+    Text8 = Place(new Views::InputBox(client), "Text8", Layout::Text8);
     Text8->setFont(Fonts::Mono(9));
     Text8->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text8->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -215,7 +217,11 @@ void Form1::CreateControls()
 
     Text8->setFocus(); // the operator's first move is a paste
     connect(Command1, &QPushButton::clicked, this, &Form1::TakeScreenshot);
-    connect(Text8, &QPlainTextEdit::textChanged, this, &Form1::DecodeFrames);
+    // Text8's change event: the mirror raises it once per change of the text, and not for a
+    // change of formatting only.
+    text8Text_ = new Views::TextMirror(Text8);
+    text8Text_->setObjectName(QStringLiteral("Text8Text"));
+    connect(text8Text_, &Views::TextMirror::TextChanged, this, &Form1::DecodeFrames);
     connect(HScroll1, &QScrollBar::valueChanged, this, &Form1::HScroll1Change);
     connect(options_, &QButtonGroup::idClicked, this, &Form1::SelectChannel);
     connect(Text8, &QPlainTextEdit::cursorPositionChanged, this, &Form1::SteadyCursorInLongLines);
@@ -292,12 +298,14 @@ void Form1::InitChannels()
 
 void Form1::DecodeFrames()
 {
-    // The raw text spares toPlainText()'s pass that turns paragraph and line separators into LF
-    // and no-break spaces into blanks: the decoder reads those as line ends and blanks itself.
-    // (Frame marks, which toPlainText() would turn into LF too, never occur in a plain text box.)
-    const int frameCount = Telemetry::DecodeFrames(Text8->document()->toRawText(), Frames);
+    // The box's raw text, followed change by change rather than copied whole on every key. The
+    // decoder reads its paragraph and line separators as line ends and its no-break spaces as
+    // blanks, as toPlainText() would have turned them. (Frame marks, which toPlainText() would
+    // turn into LF too, never occur in a plain text box.)
+    const auto [first, second] = text8Text_->Pieces();
+    const int frameCount = Telemetry::DecodeFrames(first, second, Frames);
     HScroll1->setEnabled(true);
-    Text2->setText(Telemetry::FormatFrameCounter(HScroll1->value(), frameCount));
+    Views::WriteText(Text2, Telemetry::FormatFrameCounter(HScroll1->value(), frameCount));
     SetScrollMaximum(frameCount); // may run HScroll1Change nested, with the count already final
     ShowFrame(HScroll1->value());
     SwitchOptionOn(Telemetry::TotalCurrentChannel);
@@ -317,7 +325,7 @@ void Form1::SetScrollMaximum(int frameCount)
 void Form1::HScroll1Change()
 {
     const int position = HScroll1->value();
-    Text2->setText(Telemetry::FormatFrameCounter(position, Frames.FrameCount()));
+    Views::WriteText(Text2, Telemetry::FormatFrameCounter(position, Frames.FrameCount()));
     if (position > 0)
         ShowFrame(position);
 }

@@ -28,7 +28,8 @@ class QScrollBar;
 
 namespace Views {
 class ChannelChart;
-}
+class TextMirror;
+} // namespace Views
 
 class Form1 : public QMainWindow
 {
@@ -79,6 +80,7 @@ private:
     Capture::Screenshot screenshot_;
 
     QPlainTextEdit *Text8 = nullptr;
+    Views::TextMirror *text8Text_ = nullptr; // Text8's text as the decoder reads it
     QGroupBox *Frame2 = nullptr;
     std::array<QRadioButton *, Telemetry::ChannelCount> Option1{};
     std::array<QLineEdit *, Telemetry::ChannelCount> Text1{};

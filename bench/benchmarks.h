@@ -7,7 +7,7 @@
 namespace Bench {
 
 inline constexpr int DecoderSizes[] = {1000, 10000, 100000, 1000000};
-inline constexpr int EditSizes[] = {1000, 10000, 100000};
+inline constexpr int EditSizes[] = {1000, 10000, 100000, 1000000};
 inline constexpr int PasteLines = 100000;
 
 // LineEnds/..., FullText/..., Window/... for both log kinds.

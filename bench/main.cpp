@@ -2,6 +2,8 @@
 // varnok-bench: runs the benchmarks, then prints one summary table with the ratios that matter.
 //   --batch=KIND:SECONDS:BYTES:PEAK_KIB  adds the batch decoder's whole-process figures on a log of
 //                                        KIND (Usual or FramesAtEnd) to the table; may repeat
+//   --window=...                         adds a line of varnok-keybench's (the real window) as it
+//                                        printed it; may repeat
 // Every option of Google Benchmark works as usual (--benchmark_filter=Edit, ...).
 #include "bench/benchmarks.h"
 #include "bench/summary.h"
@@ -30,6 +32,23 @@ std::optional<Bench::BatchFigures> ParseBatch(const char *text)
     return figures;
 }
 
+// KIND:LINES:BYTES:KEY_MS:KEY_MIN:KEY_MAX:CPU_MS:PASTE_MS:PEAK_KIB:RUNS, as varnok-keybench prints.
+std::optional<Bench::WindowFigures> ParseWindow(const char *text)
+{
+    const char *colon = std::strchr(text, ':');
+    if (!colon)
+        return std::nullopt;
+    Bench::WindowFigures figures;
+    figures.kind.assign(text, colon);
+    if (figures.kind != "Usual" && figures.kind != "FramesAtEnd" && figures.kind != "Paste")
+        return std::nullopt;
+    if (std::sscanf(colon + 1, "%d:%lf:%lf:%lf:%lf:%lf:%lf:%lf:%d", &figures.lines, &figures.bytes,
+                    &figures.keyMs, &figures.keyMinMs, &figures.keyMaxMs, &figures.cpuMs,
+                    &figures.pasteMs, &figures.peakKiB, &figures.runs) != 9)
+        return std::nullopt;
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -39,8 +58,18 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     std::vector<Bench::BatchFigures> batches;
+    std::vector<Bench::WindowFigures> windows;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--window=", 9) == 0) {
+            const auto window = ParseWindow(argv[i] + 9);
+            if (!window) {
+                std::fprintf(stderr, "varnok-bench: --window wants a line of varnok-keybench\n");
+                return 2;
+            }
+            windows.push_back(*window);
+            continue;
+        }
         if (std::strncmp(argv[i], "--batch=", 8) == 0) {
             const auto batch = ParseBatch(argv[i] + 8);
             if (!batch) {
@@ -65,7 +94,7 @@ int main(int argc, char *argv[])
     Bench::RegisterDecoderBenchmarks(logs);
     Bench::RegisterEditBenchmarks(logs);
     Bench::RegisterMarkBenchmarks(logs);
-    Bench::SummaryReporter reporter(std::move(batches));
+    Bench::SummaryReporter reporter(std::move(batches), std::move(windows));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -11,7 +11,7 @@ namespace {
 
 const char *LogName(const char *kind)
 {
-    return std::string(kind) == "Usual" ? "usual" : "frames at end";
+    return std::string(kind) == "FramesAtEnd" ? "frames at end" : "usual";
 }
 
 std::string Lines(int lines)
@@ -39,8 +39,9 @@ std::string Ratio(double value, const char *against)
 
 } // namespace
 
-SummaryReporter::SummaryReporter(std::vector<BatchFigures> batches)
-    : ConsoleReporter(OO_Tabular), batches_(std::move(batches))
+SummaryReporter::SummaryReporter(std::vector<BatchFigures> batches,
+                                 std::vector<WindowFigures> windows)
+    : ConsoleReporter(OO_Tabular), batches_(std::move(batches)), windows_(std::move(windows))
 {
 }
 
@@ -82,17 +83,22 @@ void SummaryReporter::Finalize()
         PrintEdits(kind);
     for (const char *kind : {"Usual", "FramesAtEnd"})
         PrintMarks(kind);
+    PrintPaste();
     PrintBatch();
     std::printf(
-        "\nfloor: QStringView::indexOf(u'\\n') from line to line. every frame: scanner and "
-        "values over the whole\ntext, as the batch decoder does. window: the main window's "
-        "decoder, which stops once its 100\nslots are full. Decoder figures: median of 5 "
-        "runs. Edits: median of 41; handled: key press to the\nend of the change handling; "
-        "painted: until the window has painted it (offscreen platform).\nMarks: a whole log pasted "
-        "into the empty box (median of 5) and a character typed at its end (median of 41),\n"
-        "with the lines marked and with the marker taken off. CPU: the main thread's CPU "
-        "time,\nwhich other programs on a shared machine hardly change. Tip: the verdict of the "
-        "last line, numbered\nby counting the frames of every line before it (median of 5).\n");
+        "\nfloor: QStringView::indexOf(u'\\n') from line to line. every frame: scanner and values "
+        "over the whole\ntext, as the batch decoder does. window: the main window's decoder, which "
+        "stops once its 100\nslots are full. Decoder figures: median of 5 runs. Edits: median of "
+        "41; handled: key press to the\nend of the change handling; painted: until the window has "
+        "painted it (offscreen platform).\nReal window: the program itself, shown on Xvfb "
+        "(xcb), its log pasted with Ctrl+V; each key\nsent through XTEST and timed until the "
+        "window has drawn its answer and answers a _NET_WM_PING\nagain; median over the runs "
+        "(program starts) of each run's median key, with the least and most\nof them, and the "
+        "main thread's CPU time per key.\nMarks: a whole log pasted into the empty box (median "
+        "of 5) and a character typed at its end (median of 41),\nwith the lines marked and with "
+        "the marker taken off. CPU: the main thread's CPU time,\nwhich other programs on a shared "
+        "machine hardly change. Tip: the verdict of the last line, numbered\nby counting the "
+        "frames of every line before it (median of 5).\n");
 }
 
 void SummaryReporter::PrintDecoder(const char *kind) const
@@ -134,6 +140,35 @@ void SummaryReporter::PrintEdits(const char *kind) const
         PrintRow("edit of Text8, painted", kind, Lines(lines), edit->bytes, edit->shownSeconds, "");
         previous = edit;
         previousLines = lines;
+    }
+    for (const WindowFigures &window : windows_) {
+        if (window.kind == kind)
+            PrintWindow(window);
+    }
+}
+
+void SummaryReporter::PrintWindow(const WindowFigures &window) const
+{
+    char spread[96];
+    std::snprintf(spread, sizeof spread, "runs %.2f-%.2f, CPU %.2f ms", window.keyMinMs,
+                  window.keyMaxMs, window.cpuMs);
+    const bool afterPaste = window.kind == "Paste";
+    PrintRow(afterPaste ? "key after it, real window" : "key in the real window",
+             window.kind.c_str(), afterPaste ? "-" : Lines(window.lines), window.bytes,
+             window.keyMs / 1e3, spread);
+}
+
+void SummaryReporter::PrintPaste() const
+{
+    for (const WindowFigures &window : windows_) {
+        if (window.kind != "Paste")
+            continue;
+        char peak[96];
+        std::snprintf(peak, sizeof peak, "peak RSS %.0f MB, %.1f x the text",
+                      window.peakKiB * 1024 / 1e6, window.peakKiB * 1024 / window.bytes);
+        PrintRow("paste in the real window", "Usual", "-", window.bytes, window.pasteMs / 1e3,
+                 peak);
+        PrintWindow(window);
     }
 }
 

@@ -18,11 +18,27 @@ struct BatchFigures
     double peakKiB = 0;
 };
 
+// The program in a shown window on an X server, measured from outside by varnok-keybench: per
+// key, the median over several program starts and the least and most of them.
+struct WindowFigures
+{
+    std::string kind; // "Usual", "FramesAtEnd", or "Paste" for a large paste of a usual log
+    int lines = 0;    // 0 for the large paste
+    double bytes = 0;
+    double keyMs = 0;
+    double keyMinMs = 0;
+    double keyMaxMs = 0;
+    double cpuMs = 0; // main-thread CPU time per key
+    double pasteMs = 0;
+    double peakKiB = 0; // of the program, up to the end of the paste
+    int runs = 0;
+};
+
 // Shows every run as Google Benchmark does, keeps the figures, and prints the table at the end.
 class SummaryReporter : public benchmark::ConsoleReporter
 {
 public:
-    explicit SummaryReporter(std::vector<BatchFigures> batches);
+    SummaryReporter(std::vector<BatchFigures> batches, std::vector<WindowFigures> windows);
 
     void ReportRuns(const std::vector<Run> &runs) override;
     void Finalize() override;
@@ -41,8 +57,11 @@ private:
     void PrintEdits(const char *kind) const;
     void PrintMarks(const char *kind) const;
     void PrintBatch() const;
+    void PrintWindow(const WindowFigures &window) const;
+    void PrintPaste() const;
 
     std::vector<BatchFigures> batches_;
+    std::vector<WindowFigures> windows_;
     std::map<std::string, Result> results_;
 };
 

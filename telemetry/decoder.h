@@ -36,11 +36,13 @@ public:
     // Cleans the characters from p on and stops at the first line end (CR, LF, U+2028, U+2029),
     // which it returns, or at end. One pass: each character is looked at once.
     const char16_t *FeedToLineEnd(const char16_t *p, const char16_t *end);
-    // Ends the line; true when the cleaned line is a frame, which Cleaned() then holds.
-    bool Finish();
+    // Ends the line; true when the cleaned line is a frame, which Cleaned() then holds. (Of a
+    // line that is no frame, Cleaned() holds only what was read before that was certain.)
+    bool Finish() { return !hopeless_ && FinishHeld(); }
     QStringView Cleaned() const { return QStringView(buffer_, length_); }
 
 private:
+    bool FinishHeld();
     // When the first `length` characters held end with the call sign, removes it; returns the
     // new length.
     int RemoveCallSign(int length);
@@ -51,10 +53,14 @@ private:
     const char16_t *FeedAscii(const char16_t *p, const char16_t *end);
     // One character outside ASCII (a surrogate pair counts as one): returns what follows it.
     const char16_t *FeedOther(const char16_t *p, const char16_t *end);
+    // With nothing held yet: the line up to its first Q or character beyond ASCII, a vector
+    // register at a time where the machine has them. Returns where the cleaning goes on.
+    const char16_t *FeedPrefix(const char16_t *p, const char16_t *end);
 
     // A removal of the call sign takes the new character and at most five held before it. So a
     // line held longer than this can no longer shrink to a frame, and once this many characters
-    // are held the first two stay as they are and must be the mark M3.
+    // are held the first two stay as they are and must be the mark M3. (The first character
+    // stays at once unless it is the Q of a call sign.)
     static constexpr int HoldLimit = FrameLength + 5;
     static constexpr int MarkFixedLength = 2 + 5;
 
@@ -87,6 +93,8 @@ private:
 
 // Refills the store from text: the first 100 frames, in order. Returns the new FrameCount.
 int DecodeFrames(QStringView text, FrameStore &Frames);
+// The same for a text held in two pieces, first followed by second.
+int DecodeFrames(QStringView first, QStringView second, FrameStore &Frames);
 
 // --- implementation of the scanner's templates ---
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telemetry/decoder.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 #include <array>
+#include <utility>
 
 using Telemetry::ChannelCount;
 using Values = std::array<double, ChannelCount>;
@@ -36,6 +38,61 @@ QString Frame(int n)
         .toUpper();
 }
 
+// The rule as plainly as it can be said: cut at the line ends, upper-case each character, take out
+// blanks (a no-break space is one) and then each call sign in one pass from left to right, and
+// keep the 20-character lines with M3 and M5 in place.
+QStringList FramesByTheRule(const QString &text)
+{
+    QStringList lines;
+    QString line;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n' || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator) {
+            lines << line;
+            line.clear();
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            line += c;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    QStringList frames;
+    for (const QString &raw : std::as_const(lines)) {
+        QString cleaned;
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            char32_t c = raw[i].unicode();
+            if (raw[i].isHighSurrogate() && i + 1 < raw.size() && raw[i + 1].isLowSurrogate())
+                c = QChar::surrogateToUcs4(raw[i], raw[i + 1]), ++i;
+            if (c == u' ' || c == 0x00A0)
+                continue;
+            cleaned += QString::fromUcs4(std::array<char32_t, 1>{QChar::toUpper(c)}.data(), 1);
+        }
+        cleaned.remove(QStringLiteral("QK2TPW"));
+        if (cleaned.size() == 20 && cleaned.startsWith(QLatin1String("M3")) &&
+            cleaned.mid(10, 2) == QLatin1String("M5"))
+            frames << cleaned;
+    }
+    return frames;
+}
+
+// Every frame the scanner finds in text, given in two pieces cut at cut.
+QStringList ScannedFrames(const QString &text, qsizetype cut)
+{
+    QStringList frames;
+    const auto collect = [&frames](QStringView cleaned) {
+        frames << cleaned.toString();
+        return true;
+    };
+    Telemetry::FrameScanner scanner;
+    scanner.Feed(QStringView(text).left(cut), collect);
+    scanner.Feed(QStringView(text).mid(cut), collect);
+    scanner.Finish(collect);
+    return frames;
+}
+
 } // namespace
 
 class TestDecoder : public QObject
@@ -54,6 +111,9 @@ private slots:
     void storeStopsAtHundred();
     void shorterDecodeKeepsHigherSlots();
     void piecesGiveSameFrames();
+    void lineEndAtEveryPlace_data();
+    void lineEndAtEveryPlace();
+    void randomTextsFollowTheRule();
 };
 
 void TestDecoder::line_data()
@@ -267,6 +327,96 @@ void TestDecoder::piecesGiveSameFrames()
         scanner.Finish(collect);
         QCOMPARE(pieces, whole);
     }
+}
+
+void TestDecoder::lineEndAtEveryPlace_data()
+{
+    // The search for a line end reads 16 characters at a time, and a line that begins with an M is
+    // first looked at 64 at a time: each kind of line end, after each kind of beginning, at every
+    // place of such blocks and at the text's end.
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("beginning");
+    const std::pair<const char *, QString> separators[] = {
+        {"CR LF", QStringLiteral("\r\n")},
+        {"LF", QStringLiteral("\n")},
+        {"CR", QStringLiteral("\r")},
+        {"line separator", QStringLiteral("\u2028")},
+        {"paragraph separator", QStringLiteral("\u2029")}};
+    const std::pair<const char *, QString> beginnings[] = {
+        // fails at its first character, so the rest of it is skipped
+        {"noise", QStringLiteral("x\u2027\u202A\u0A0D\u0D0A\t\u000B\u000C\u000E\u200A")},
+        // looks like a frame for 29 characters
+        {"frame and more", QStringLiteral("M3 10 20 30 40 M5 50 60 70 80 x y z 1 2 3 4 5 6 7 8 9")},
+        {"a frame's start", QStringLiteral("m3 1  2   3    4     5      6       7        8")},
+        {"call sign inside", QStringLiteral("M3 10 20 30 40 M5 50 60 qk2tpw 70 80 QK2TPW 1 2")}};
+    for (const auto &[separatorName, separator] : separators) {
+        for (const auto &[beginningName, beginning] : beginnings)
+            QTest::addRow("%s after %s", separatorName, beginningName) << separator << beginning;
+    }
+}
+
+void TestDecoder::lineEndAtEveryPlace()
+{
+    QFETCH(QString, separator);
+    QFETCH(QString, beginning);
+    QString filler = beginning;
+    while (filler.size() < 80)
+        filler += QStringLiteral(" z1");
+    for (qsizetype length = 0; length <= 80; ++length) {
+        const QString line = filler.left(length);
+        for (const QString &text :
+             {line + separator + Frame(1) + separator + line, line + separator + Frame(2),
+              Frame(3) + separator + line + separator + line + separator}) {
+            const QStringList expected = FramesByTheRule(text);
+            QVERIFY(expected.contains(Frame(1)) || expected.contains(Frame(2)) ||
+                    expected.contains(Frame(3)));
+            QVERIFY2(ScannedFrames(text, text.size()) == expected,
+                     qPrintable(QStringLiteral("line of %1 characters").arg(length)));
+            Telemetry::FrameStore store;
+            QCOMPARE(Telemetry::DecodeFrames(text, store), expected.size());
+        }
+    }
+}
+
+void TestDecoder::randomTextsFollowTheRule()
+{
+    // Pieces that make lines near frames: marks, fields, blanks of both kinds, the call sign
+    // whole, broken and in lower case, characters beyond ASCII and a lone surrogate.
+    const QStringList pieces = {
+        QStringLiteral("M3"),         QStringLiteral("m3"),      QStringLiteral("M5"),
+        QStringLiteral("m"),          QStringLiteral("5"),       QStringLiteral("3"),
+        QStringLiteral("10"),         QStringLiteral("A7"),      QStringLiteral("ff"),
+        QStringLiteral(" "),          QStringLiteral("  "),      QStringLiteral("\u00A0"),
+        QStringLiteral("QK2TPW"),     QStringLiteral("qk2tpw"),  QStringLiteral("QK2"),
+        QStringLiteral("TPW"),        QStringLiteral("Q"),       QStringLiteral("W"),
+        QStringLiteral("\t"),         QStringLiteral("\u00E9"),  QStringLiteral("\u0131"),
+        QStringLiteral("\U0001D41A"), QStringLiteral("\xD800"),  QStringLiteral("\r\n"),
+        QStringLiteral("\n"),         QStringLiteral("\r"),      QStringLiteral("\u2029"),
+        QStringLiteral("DE"),         QStringLiteral("QK2TPW "), QStringLiteral("qk2 tpw")};
+    QRandomGenerator random(20240611);
+    int frames = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        // Lines near a frame first, so that most rounds hold some.
+        const int count = random.bounded(40);
+        for (int i = 0; i < count; ++i) {
+            if (random.bounded(4) == 0) {
+                // A frame with something put in: often still a frame, often just not.
+                text += QStringLiteral("\r\n") +
+                        Frame(random.bounded(300))
+                            .insert(random.bounded(21), pieces[random.bounded(int(pieces.size()))])
+                            .insert(random.bounded(21), u' ') +
+                        QStringLiteral("\n");
+            } else
+                text += pieces[random.bounded(int(pieces.size()))];
+        }
+        const QStringList expected = FramesByTheRule(text);
+        frames += int(expected.size());
+        const qsizetype cut = random.bounded(int(text.size()) + 1);
+        QVERIFY2(ScannedFrames(text, text.size()) == expected, qPrintable(text));
+        QVERIFY2(ScannedFrames(text, cut) == expected, qPrintable(text));
+    }
+    QVERIFY2(frames > 3000, qPrintable(QString::number(frames))); // the texts did hold frames
 }
 
 QTEST_APPLESS_MAIN(TestDecoder)

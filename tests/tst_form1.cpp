@@ -2,6 +2,7 @@
 // The main window driven as an operator would: typing, pasting, clicking and scrolling.
 #include "app/form1.h"
 #include "views/channelchart.h"
+#include "views/textmirror.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -15,6 +16,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSyntaxHighlighter>
 #include <QTest>
 #include <QToolTip>
 #include <memory>
@@ -36,6 +38,37 @@ QString Frames(int first, int last, const QString &separator = QStringLiteral("\
         lines << Frame(n) << QStringLiteral("noise between frames");
     return lines.join(separator);
 }
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Re-formats every block of the text: frame marks in bold.
+class MarkHighlighter : public QSyntaxHighlighter
+{
+public:
+    using QSyntaxHighlighter::QSyntaxHighlighter;
+
+protected:
+    void highlightBlock(const QString &text) override
+    {
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        for (qsizetype at = 0; (at = text.indexOf(u'M', at)) >= 0; ++at)
+            setFormat(int(at), 2, bold);
+    }
+};
 
 } // namespace
 
@@ -69,6 +102,9 @@ private slots:
     void selectingBeforeAnyFrame();
     void chartTipNamesThePoint_data();
     void chartTipNamesThePoint();
+    void unchangedBoxesAreNotWritten();
+    void boxCursorsStandAtTheStart();
+    void oneDecodePerChangeOfText();
 
 private:
     template <typename T> T *Child(const QString &name) const
@@ -484,6 +520,97 @@ void TestForm1::chartTipNamesThePoint()
     QHelpEvent help(QEvent::ToolTip, corner, chart->viewport()->mapToGlobal(corner));
     QApplication::sendEvent(chart->viewport(), &help);
     QCOMPARE(QToolTip::text(), QStringLiteral("graphical value"));
+}
+
+void TestForm1::unchangedBoxesAreNotWritten()
+{
+    Paste(Frames(1, 12));
+    Text8()->moveCursor(QTextCursor::End);
+    QTest::qWait(100); // the chart lays itself out in steps of its own
+    PaintCounter values;
+    PaintCounter counter;
+    PaintCounter chart;
+    for (int channel = 0; channel < 17; ++channel)
+        Text1(channel)->installEventFilter(&values);
+    Child<QGroupBox>(QStringLiteral("Frame2"))->installEventFilter(&values);
+    Text2()->installEventFilter(&counter);
+    MSChart1()->viewport()->installEventFilter(&chart);
+    Frame1()->installEventFilter(&chart);
+    const QStringList texts = PanelTexts();
+
+    // A new line of noise and back: every frame, and so every value and the counter, stays.
+    QTest::keyClick(Text8(), Qt::Key_Return);
+    QTest::keyClicks(Text8(), QStringLiteral("vvv"));
+    QTest::keyClick(Text8(), Qt::Key_Backspace);
+    QTest::qWait(100);
+    QCOMPARE(PanelTexts(), texts);
+    QCOMPARE(Text2()->text(), QStringLiteral("#1 / 12"));
+    QCOMPARE(values.paints, 0);
+    QCOMPARE(counter.paints, 0);
+    QCOMPARE(chart.paints, 0);
+
+    // A frame fewer: the counter changes, and so do the values of the frame shown.
+    Text8()->moveCursor(QTextCursor::Start);
+    QTest::keyClick(Text8(), Qt::Key_X);
+    QTest::qWait(100);
+    QCOMPARE(Text2()->text(), QStringLiteral("#1 / 11"));
+    QVERIFY(PanelTexts() != texts);
+    QVERIFY(values.paints > 0);
+    QVERIFY(counter.paints > 0);
+    QVERIFY(chart.paints > 0);
+}
+
+void TestForm1::boxCursorsStandAtTheStart()
+{
+    // Long values show their leading digits; a box the operator clicked into is set back too.
+    Paste(Frames(1, 3));
+    Text1(5)->setCursorPosition(3);
+    Text1(6)->setSelection(1, -1); // selected backwards: the cursor at the start
+    Text8()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Text8(), QStringLiteral(" "));
+    HScroll1()->setValue(2);
+    for (int channel = 0; channel < 17; ++channel) {
+        QCOMPARE(Text1(channel)->cursorPosition(), 0);
+        QVERIFY(!Text1(channel)->hasSelectedText());
+    }
+}
+
+void TestForm1::oneDecodePerChangeOfText()
+{
+    auto *text = window_->findChild<Views::TextMirror *>(QStringLiteral("Text8Text"));
+    QVERIFY(text);
+    QSignalSpy decodes(text, &Views::TextMirror::TextChanged);
+    auto *highlighter = new MarkHighlighter(Text8()->document());
+    Paste(Frames(1, 5));
+    QCOMPARE(decodes.size(), 1);
+    QCOMPARE(window_->Store().FrameCount(), 5);
+    QCOMPARE(text->Text(), Text8()->document()->toRawText());
+
+    // Formatting the text, as a highlighter does after every edit and when asked, is no change
+    // of it: the operator's choice of channel 3 stands, where a decode would choose channel 5.
+    QTest::mouseClick(Option1(3), Qt::LeftButton);
+    highlighter->rehighlight();
+    QTextCursor cursor(Text8()->document());
+    cursor.select(QTextCursor::Document);
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
+    cursor.mergeCharFormat(italic);
+    QCOMPARE(decodes.size(), 1);
+    CheckSelected(3);
+
+    Text8()->moveCursor(QTextCursor::End);
+    QTest::keyClick(Text8(), Qt::Key_Return);
+    QCOMPARE(decodes.size(), 2);
+    CheckSelected(5);
+    Text8()->undo();
+    QCOMPARE(decodes.size(), 3);
+    Text8()->setPlainText(Frames(1, 2));
+    QCOMPARE(decodes.size(), 4);
+    QCOMPARE(window_->Store().FrameCount(), 2);
+    Text8()->clear();
+    QCOMPARE(decodes.size(), 5);
+    QCOMPARE(window_->Store().FrameCount(), 0);
+    QCOMPARE(text->Text(), QString());
 }
 
 QTEST_MAIN(TestForm1)

@@ -22,6 +22,12 @@ void SetBackground(QLineEdit *box, const QColor &colour)
 
 } // namespace
 
+void WriteText(QLineEdit *box, const QString &text)
+{
+    if (box->text() != text)
+        box->setText(text);
+}
+
 void ValuePanel::ShowFrame(const Telemetry::FrameStore &Frames, int frame,
                            const QLocale &locale) const
 {
@@ -34,8 +40,11 @@ void ValuePanel::ShowFrame(const Telemetry::FrameStore &Frames, int frame,
         if (!text)
             continue;
         QLineEdit *box = boxes_[channel];
-        box->setText(*text);
-        box->setCursorPosition(0); // a long value shows its leading digits, as a label would
+        WriteText(box, *text);
+        // A long value shows its leading digits, as a label would; a box that already stands so
+        // is left alone.
+        if (box->cursorPosition() != 0 || box->hasSelectedText())
+            box->setCursorPosition(0);
     }
 }
 

@@ -7,12 +7,17 @@
 
 #include <QColor>
 #include <QStringList>
+#include <QString>
 #include <array>
 
 class QLineEdit;
 class QLocale;
 
 namespace Views {
+
+// Writes text into a box unless the box shows it already: an unchanged box is neither written nor
+// repainted.
+void WriteText(QLineEdit *box, const QString &text);
 
 class ValuePanel
 {
@@ -26,8 +31,9 @@ public:
     // The boxes are the window's own array; the panel reads it at each call.
     explicit ValuePanel(const Boxes &boxes) : boxes_(boxes) {}
 
-    // Writes frame's values into the boxes. A frame without a slot, or a value that cannot be
-    // written in its channel's format, leaves the boxes concerned as they were.
+    // Writes frame's values into the boxes, each with its cursor at the start. A frame without a
+    // slot, or a value that cannot be written in its channel's format, leaves the boxes concerned
+    // as they were.
     void ShowFrame(const Telemetry::FrameStore &Frames, int frame, const QLocale &locale) const;
 
     // White boxes, the channel's own in the highlight colour; the texts stay.
