@@ -9,8 +9,8 @@
 #include "telemetry/decoder.h"
 #include "telemetry/formats.h"
 #include "views/channelchart.h"
-#include "views/linemarks.h"
 #include "views/inputbox.h"
+#include "views/linemarks.h"
 #include "views/textmirror.h"
 
 #include <QApplication>
@@ -62,9 +62,14 @@ constexpr int ValueBoxCovered = (Layout::TextHeight - Layout::GridRowStep) / Lay
 
 } // namespace
 
-Form1::Form1(QWidget *parent) : Form1(Config::FindConfigPath(), parent) {}
+Form1::Form1(Telemetry::FrameStore &Frames, QWidget *parent)
+    : Form1(Frames, Config::FindConfigPath(), Capture::Seams(), parent)
+{
+}
 
-Form1::Form1(const QString &configPath, QWidget *parent) : QMainWindow(parent)
+Form1::Form1(Telemetry::FrameStore &Frames, const QString &configPath, const Capture::Seams &seams,
+             QWidget *parent)
+    : QMainWindow(parent), Frames(Frames), screenshot_(seams)
 {
     Fonts::InstallSubstitutes();
     setObjectName(QStringLiteral("Form1"));

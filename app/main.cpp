@@ -54,7 +54,8 @@ int main(int argc, char *argv[])
     parser.process(app); // what QApplication left over: an unknown option ends here
     QApplication::setDesktopFileName(QStringLiteral("org.example.varnok"));
     QApplication::setWindowIcon(Pictures::AppIcon());
-    Form1 window;
+    Telemetry::FrameStore Frames; // the program's decoded frames, for the whole run
+    Form1 window(Frames);
     window.show();
     return QApplication::exec();
 }

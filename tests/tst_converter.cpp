@@ -98,10 +98,11 @@ void TestConverter::initTestCase()
     QVERIFY(shots.isValid());
     const QString config = shots.filePath(QStringLiteral("conf.ini"));
     QVERIFY(WriteFile(config, "IMAGE_PATH=" + QFile::encodeName(shots.path()) + "/\n"));
-    Form1 window(config);
-    Capture::Screenshot &feature = window.ScreenshotFeature();
-    feature.Today = [] { return QDate(2014, 3, 11); };
-    feature.StartProgram = [](const QString &, const QStringList &) { return true; };
+    Capture::Seams seams;
+    seams.Today = [] { return QDate(2014, 3, 11); };
+    seams.StartProgram = [](const QString &, const QStringList &) { return true; };
+    Telemetry::FrameStore store;
+    Form1 window(store, config, seams);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *button = window.findChild<QPushButton *>(QStringLiteral("Command1"));
@@ -115,7 +116,7 @@ void TestConverter::initTestCase()
     QVERIFY(!log.isEmpty());
     window.findChild<QPlainTextEdit *>(QStringLiteral("Text8"))
         ->setPlainText(QString::fromUtf8(log));
-    QVERIFY(window.Store().FrameCount() > 30);
+    QVERIFY(store.FrameCount() > 30);
     QTest::mouseClick(button, Qt::LeftButton);
     bmps_[QStringLiteral("decoded frames")] = ReadFile(bmp);
 

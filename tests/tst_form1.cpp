@@ -151,13 +151,15 @@ private:
         }
     }
 
+    Telemetry::FrameStore store_; // outlives the window, as the program's does
     std::unique_ptr<Form1> window_;
 };
 
 void TestForm1::init()
 {
     QLocale::setDefault(QLocale::c());
-    window_ = std::make_unique<Form1>();
+    store_ = Telemetry::FrameStore(); // every case starts with a new program
+    window_ = std::make_unique<Form1>(store_);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
@@ -205,7 +207,7 @@ void TestForm1::startUpState()
     QCOMPARE(Child<QPushButton>(QStringLiteral("Command1"))->text(), QStringLiteral("S"));
     QCOMPARE(Child<QGroupBox>(QStringLiteral("Frame2"))->title(), QStringLiteral("Telemetry"));
     QCOMPARE(MSChart1()->toolTip(), QStringLiteral("graphical value"));
-    QCOMPARE(window_->Store().FrameCount(), 0);
+    QCOMPARE(store_.FrameCount(), 0);
     // Screen readers name each value box by its channel and unit.
     QCOMPARE(Text1(0)->accessibleName(), QStringLiteral("Sat Time"));
     QCOMPARE(Text1(5)->accessibleName(), QStringLiteral("Total Curr, mA"));
@@ -291,23 +293,23 @@ void TestForm1::menus()
     // "Open" does nothing.
     file[0]->trigger();
     QVERIFY(Text8()->toPlainText().isEmpty());
-    QCOMPARE(window_->Store().FrameCount(), 0);
+    QCOMPARE(store_.FrameCount(), 0);
 }
 
 void TestForm1::typingDecodesOnEveryChange()
 {
     Text8()->setFocus();
     QTest::keyClicks(Text8(), QStringLiteral("m3 10 20 30 40 m5 50 60 70 8"));
-    QCOMPARE(window_->Store().FrameCount(), 0);
+    QCOMPARE(store_.FrameCount(), 0);
     QVERIFY(HScroll1()->isEnabled());
     QCOMPARE(Text2()->text(), QStringLiteral("#0 / 0"));
     QTest::keyClicks(Text8(), QStringLiteral("0"));
-    QCOMPARE(window_->Store().FrameCount(), 1);
+    QCOMPARE(store_.FrameCount(), 1);
     QCOMPARE(Text2()->text(), QStringLiteral("#1 / 1"));
     QCOMPARE(HScroll1()->maximum(), 1);
     QCOMPARE(Text1(5)->text(), QStringLiteral("1900.80"));
     QTest::keyClick(Text8(), Qt::Key_Backspace);
-    QCOMPARE(window_->Store().FrameCount(), 0);
+    QCOMPARE(store_.FrameCount(), 0);
     QCOMPARE(Text2()->text(), QStringLiteral("#0 / 0"));
 }
 
@@ -323,7 +325,7 @@ void TestForm1::pasteLineEnds()
 {
     QFETCH(QString, separator);
     Paste(Frames(1, 12, separator));
-    QCOMPARE(window_->Store().FrameCount(), 12);
+    QCOMPARE(store_.FrameCount(), 12);
     QCOMPARE(Text2()->text(), QStringLiteral("#1 / 12"));
     QCOMPARE(HScroll1()->maximum(), 12);
     QCOMPARE(HScroll1()->minimum(), 1);
@@ -347,7 +349,7 @@ void TestForm1::noFramesThenFrames()
 {
     Paste(Frames(1, 3));
     Paste(QStringLiteral("nothing to decode"));
-    QCOMPARE(window_->Store().FrameCount(), 0);
+    QCOMPARE(store_.FrameCount(), 0);
     QVERIFY(HScroll1()->isEnabled());
     QCOMPARE(HScroll1()->maximum(), 0);
     QCOMPARE(HScroll1()->value(), 0);
@@ -400,8 +402,8 @@ void TestForm1::panelKeepsTextsForSlotsAboveCount()
     Paste(Frames(1, 8));
     HScroll1()->setValue(8);
     Paste(Frames(21, 25));
-    QCOMPARE(window_->Store().FrameCount(), 5);
-    QCOMPARE(window_->Store().Frame(7)->Value[2], 7.0);
+    QCOMPARE(store_.FrameCount(), 5);
+    QCOMPARE(store_.Frame(7)->Value[2], 7.0);
     QCOMPARE(Text1(2)->text(), QStringLiteral("25"));
 }
 
@@ -442,7 +444,7 @@ void TestForm1::chartFollowsChannel()
     QCOMPARE(points.size(), 12);
     for (int frame = 1; frame <= 12; ++frame) {
         QCOMPARE(points[frame - 1].x(), double(frame));
-        QCOMPARE(points[frame - 1].y(), window_->Store().Frame(frame)->Value[channel]);
+        QCOMPARE(points[frame - 1].y(), store_.Frame(frame)->Value[channel]);
     }
 }
 
@@ -467,7 +469,7 @@ void TestForm1::editBringsBackTotalCurrent()
     QTest::keyClicks(Text8(), QStringLiteral("x"));
     CheckSelected(5);
     QCOMPARE(Frame1()->title(), QStringLiteral("Total Curr [mA]"));
-    QCOMPARE(MSChart1()->Points().first().y(), window_->Store().Frame(1)->Value[5]);
+    QCOMPARE(MSChart1()->Points().first().y(), store_.Frame(1)->Value[5]);
 }
 
 void TestForm1::panelRoundsChartDoesNot()
@@ -583,7 +585,7 @@ void TestForm1::oneDecodePerChangeOfText()
     auto *highlighter = new MarkHighlighter(Text8()->document());
     Paste(Frames(1, 5));
     QCOMPARE(decodes.size(), 1);
-    QCOMPARE(window_->Store().FrameCount(), 5);
+    QCOMPARE(store_.FrameCount(), 5);
     QCOMPARE(text->Text(), Text8()->document()->toRawText());
 
     // Formatting the text, as a highlighter does after every edit and when asked, is no change
@@ -606,10 +608,10 @@ void TestForm1::oneDecodePerChangeOfText()
     QCOMPARE(decodes.size(), 3);
     Text8()->setPlainText(Frames(1, 2));
     QCOMPARE(decodes.size(), 4);
-    QCOMPARE(window_->Store().FrameCount(), 2);
+    QCOMPARE(store_.FrameCount(), 2);
     Text8()->clear();
     QCOMPARE(decodes.size(), 5);
-    QCOMPARE(window_->Store().FrameCount(), 0);
+    QCOMPARE(store_.FrameCount(), 0);
     QCOMPARE(text->Text(), QString());
 }
 

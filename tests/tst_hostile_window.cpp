@@ -45,7 +45,8 @@ private slots:
     void pastes();
 
 private:
-    void CheckConsistent(const Form1 &window, int expectedFrames);
+    void CheckConsistent(const Form1 &window, const Telemetry::FrameStore &store,
+                         int expectedFrames);
 };
 
 void TestHostileWindow::pastes_data()
@@ -70,7 +71,8 @@ void TestHostileWindow::pastes()
     QFETCH(QString, text);
     QFETCH(int, frames);
 
-    Form1 window;
+    Telemetry::FrameStore store;
+    Form1 window(store);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *input = window.findChild<QPlainTextEdit *>(QStringLiteral("Text8"));
@@ -79,12 +81,12 @@ void TestHostileWindow::pastes()
     window.findChild<QScrollBar *>(QStringLiteral("HScroll1"))->setValue(7);
     input->selectAll();
     input->insertPlainText(text);
-    CheckConsistent(window, frames);
+    CheckConsistent(window, store, frames);
 }
 
-void TestHostileWindow::CheckConsistent(const Form1 &window, int expectedFrames)
+void TestHostileWindow::CheckConsistent(const Form1 &window, const Telemetry::FrameStore &store,
+                                        int expectedFrames)
 {
-    const Telemetry::FrameStore &store = window.Store();
     QCOMPARE(store.FrameCount(), expectedFrames);
     const auto *scroll = window.findChild<QScrollBar *>(QStringLiteral("HScroll1"));
     QVERIFY(scroll->isEnabled());

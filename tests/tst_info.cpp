@@ -80,12 +80,13 @@ private:
         return child;
     }
 
+    Telemetry::FrameStore store_;
     QPointer<Form1> form_;
 };
 
 void TestInfo::init()
 {
-    form_ = new Form1;
+    form_ = new Form1(store_);
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_));
 }
