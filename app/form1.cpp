@@ -71,14 +71,12 @@ Form1::Form1(Telemetry::FrameStore &Frames, const QString &configPath, const Cap
              QWidget *parent)
     : QMainWindow(parent), Frames(Frames), screenshot_(seams)
 {
-    Fonts::InstallSubstitutes();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("VARNOK CW Telemetry Decoder (QF7ZX)"));
     // A fixed single border with the close box only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(Fonts::Sans(9.75, true));
-    setWindowIcon(Pictures::AppIcon());
 
     CreateControls();
     CreateMenus();

@@ -64,10 +64,8 @@ void LookLikeLink(QLabel *label)
 
 Info::Info() : QWidget(nullptr, Qt::Window)
 {
-    Fonts::InstallSubstitutes();
     setObjectName(QStringLiteral("Info"));
     setWindowTitle(QStringLiteral("Info"));
-    setWindowIcon(Pictures::AppIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(Fonts::Sans(8.25));
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The S button of the real main window, with a stand-in converter that records its arguments.
 #include "app/form1.h"
+#include "tests/support/windowtest.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -520,5 +521,5 @@ void TestCapture::safeWriting()
     QVERIFY2(!leftovers.hasNext(), qPrintable(leftovers.hasNext() ? leftovers.next() : QString()));
 }
 
-QTEST_MAIN(TestCapture)
+WINDOW_TEST_MAIN(TestCapture)
 #include "tst_capture.moc"

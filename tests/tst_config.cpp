@@ -2,6 +2,7 @@
 // conf.ini as the operator writes it, read by the real main window at start-up.
 #include "app/form1.h"
 #include "settings/config.h"
+#include "tests/support/windowtest.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -358,5 +359,5 @@ void TestConfig::unreadableFile()
         ::setfsuid(0);
 }
 
-QTEST_MAIN(TestConfig)
+WINDOW_TEST_MAIN(TestConfig)
 #include "tst_config.moc"

@@ -2,6 +2,7 @@
 // The converter that ships with the program, run as the screenshot button runs it, on BMPs that
 // the program itself wrote: of the empty window and of the window with the sample log decoded.
 #include "app/form1.h"
+#include "tests/support/windowtest.h"
 
 #include <QDir>
 #include <QFile>
@@ -341,5 +342,5 @@ void TestConverter::refusesCommandLine()
     QCOMPARE(Others(folder_, {BmpName}), QStringList());
 }
 
-QTEST_MAIN(TestConverter)
+WINDOW_TEST_MAIN(TestConverter)
 #include "tst_converter.moc"

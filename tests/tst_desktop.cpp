@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "telemetry/decoder.h"
 #include "telemetry/formats.h"
+#include "tests/support/windowtest.h"
 #include "views/channelchart.h"
 
 #include <QAccessible>
@@ -605,5 +606,5 @@ void TestDesktop::screenReaderNames()
         QCOMPARE(name(Child("Label2", channel)), QString());
 }
 
-QTEST_MAIN(TestDesktop)
+WINDOW_TEST_MAIN(TestDesktop)
 #include "tst_desktop.moc"

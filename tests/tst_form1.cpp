@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window driven as an operator would: typing, pasting, clicking and scrolling.
 #include "app/form1.h"
+#include "tests/support/windowtest.h"
 #include "views/channelchart.h"
 #include "views/textmirror.h"
 
@@ -615,5 +616,5 @@ void TestForm1::oneDecodePerChangeOfText()
     QCOMPARE(text->Text(), QString());
 }
 
-QTEST_MAIN(TestForm1)
+WINDOW_TEST_MAIN(TestForm1)
 #include "tst_form1.moc"

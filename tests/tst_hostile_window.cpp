@@ -3,6 +3,7 @@
 // scroll bar, the counter, the panel and the chart all agree with the frame count.
 #include "app/form1.h"
 #include "telemetry/formats.h"
+#include "tests/support/windowtest.h"
 #include "views/channelchart.h"
 
 #include <QLineEdit>
@@ -109,5 +110,5 @@ void TestHostileWindow::CheckConsistent(const Form1 &window, const Telemetry::Fr
     }
 }
 
-QTEST_MAIN(TestHostileWindow)
+WINDOW_TEST_MAIN(TestHostileWindow)
 #include "tst_hostile_window.moc"

@@ -2,6 +2,7 @@
 // The marks of the input box's lines in the real main window: what a paste shows, what hovering
 // a line tells, and how an edit moves the marks along with the decode.
 #include "app/form1.h"
+#include "tests/support/windowtest.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -271,5 +272,5 @@ void TestLineMarks::repairingANearMiss()
     QCOMPARE(TipOver(1), NearMissReason);
 }
 
-QTEST_MAIN(TestLineMarks)
+WINDOW_TEST_MAIN(TestLineMarks)
 #include "tst_linemarks.moc"
