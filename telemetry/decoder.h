@@ -117,9 +117,8 @@ private:
     std::int64_t lineNumber_ = 1;
 };
 
-// The program's cleaner and scanner: the beacon's call sign. Their code is compiled once, in
-// decoder.cpp; decodercore.h holds it for a cleaner of another call sign.
-extern template class BasicLineCleaner<BeaconCallSign>;
+// The program's cleaner and scanner: the beacon's call sign. The cleaner's code is compiled for
+// it in decoder.cpp; decodercore.h holds that code for a cleaner of another call sign.
 using LineCleaner = BasicLineCleaner<BeaconCallSign>;
 using FrameScanner = BasicFrameScanner<BeaconCallSign>;
 
