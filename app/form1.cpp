@@ -9,6 +9,7 @@
 #include "telemetry/decoder.h"
 #include "telemetry/formats.h"
 #include "views/channelchart.h"
+#include "views/colours.h"
 #include "views/inputbox.h"
 #include "views/linemarks.h"
 #include "views/textmirror.h"
@@ -40,10 +41,7 @@ template <typename W> W *Place(W *widget, const char *name, const Layout::Place 
 
 void SetColours(QWidget *widget, const QColor &base, const QColor &text)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Base, base);
-    palette.setColor(QPalette::Text, text);
-    widget->setPalette(palette);
+    Views::SetColours(widget, {{QPalette::Base, base}, {QPalette::Text, text}});
 }
 
 // The counter's texts: every position over every count a decode can give.
@@ -85,8 +83,7 @@ Form1::Form1(Telemetry::FrameStore &Frames, const QString &configPath, const Cap
 
     Load(configPath);
 
-    if (const QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    Controls::CentreOnScreen(this);
 }
 
 Form1::~Form1()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The S button of the real main window, with a stand-in converter that records its arguments.
 #include "app/form1.h"
+#include "tests/support/files.h"
 #include "tests/support/windowtest.h"
 
 #include <QCoreApplication>
@@ -31,11 +32,7 @@ const QStringList ConverterOptions = {"-out", "png",     "-transpcolor", "240", 
 const QString AwkwardFolder =
     QStringLiteral("shots bmp.bmp $(touch injected); 'q' \"d\" `touch b` & |");
 
-bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using TestSupport::WriteFile;
 
 struct BmpHeader
 {
@@ -367,12 +364,9 @@ void TestCapture::cannotSave()
     Open(imagePath, feature);
 
     // Root may write into any folder; file access is checked as an ordinary user instead.
-    const bool root = ::geteuid() == 0;
-    if (root)
-        ::setfsuid(65534);
+    TestSupport::FileAccessAsNobody asNobody;
     ClickS();
-    if (root)
-        ::setfsuid(0);
+    asNobody.End();
 
     const QString bmp = Capture::BmpPath(imagePath, QDate::currentDate());
     QCOMPARE(Text7(), bmp + QStringLiteral(" could not be saved"));
@@ -459,9 +453,7 @@ void TestCapture::safeWriting()
     feature.ShowMessage = [&](QWidget *, const QString &, const QString &) { ++messages; };
     Open(imagePath, feature);
 
-    const bool root = ::geteuid() == 0;
-    if (root)
-        ::setfsuid(65534);
+    TestSupport::FileAccessAsNobody asNobody;
     rlimit fileSize{};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &fileSize), 0);
     if (standing == u"full") {
@@ -474,8 +466,7 @@ void TestCapture::safeWriting()
     ClickS();
     ::setrlimit(RLIMIT_FSIZE, &fileSize);
     std::signal(SIGXFSZ, SIG_DFL);
-    if (root)
-        ::setfsuid(0);
+    asNobody.End();
 
     const QString png = imagePath + QStringLiteral("varnok_11032014.png");
     QCOMPARE(Text7(), saved ? png + QStringLiteral(" converted and saved")

@@ -2,6 +2,7 @@
 // conf.ini as the operator writes it, read by the real main window at start-up.
 #include "app/form1.h"
 #include "settings/config.h"
+#include "tests/support/files.h"
 #include "tests/support/windowtest.h"
 
 #include <QCoreApplication>
@@ -67,11 +68,7 @@ private:
 
 const QString PictureName = QStringLiteral("varnok_11032014.bmp");
 
-bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using TestSupport::WriteFile;
 
 // Hands out its bytes in small pieces, then fails instead of reporting the end.
 class FailingDevice : public QIODevice
@@ -341,22 +338,15 @@ void TestConfig::unreadableFile()
     QVERIFY(WriteFile(path, "IMAGE_PATH=/secret/\nSCREENSHOT=NO\n"));
     QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     // Root reads every file; checking file access as an ordinary user takes its permission away.
-    const bool root = ::geteuid() == 0;
-    if (root)
-        ::setfsuid(65534);
-    {
-        Telemetry::FrameStore store;
-        Form1 window(store, path, OnTheDay());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        if (root)
-            ::setfsuid(0);
-        QVERIFY(window.findChild<QPushButton *>(QStringLiteral("Command1"))->isVisible());
-        const InFolder inDir(dir.path());
-        QCOMPARE(PictureNamed(window), PictureName);
-    }
-    if (root)
-        ::setfsuid(0);
+    TestSupport::FileAccessAsNobody asNobody;
+    Telemetry::FrameStore store;
+    Form1 window(store, path, OnTheDay());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    asNobody.End();
+    QVERIFY(window.findChild<QPushButton *>(QStringLiteral("Command1"))->isVisible());
+    const InFolder inDir(dir.path());
+    QCOMPARE(PictureNamed(window), PictureName);
 }
 
 WINDOW_TEST_MAIN(TestConfig)

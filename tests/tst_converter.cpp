@@ -2,6 +2,8 @@
 // The converter that ships with the program, run as the screenshot button runs it, on BMPs that
 // the program itself wrote: of the empty window and of the window with the sample log decoded.
 #include "app/form1.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 #include "tests/support/windowtest.h"
 
 #include <QDir>
@@ -22,40 +24,25 @@ const QString BmpName = QStringLiteral("varnok_11032014.bmp");
 const QString PngName = QStringLiteral("varnok_11032014.png");
 const QRgb InputBoxGrey = qRgb(240, 240, 240);
 
-bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out, err;
-};
+using TestSupport::ReadFile;
+using TestSupport::Run;
+using TestSupport::WriteFile;
 
 // Runs the converter in folder; asUser: as an ordinary user even when the tests run as root, for
 // whom every folder is writable.
 Run Convert(const QString &folder, const QStringList &arguments, bool asUser = false)
 {
-    QProcess process;
-    process.setWorkingDirectory(folder);
+    TestSupport::Invocation invocation;
+    invocation.program = QStringLiteral(NCONVERT);
+    invocation.arguments = arguments;
+    invocation.workingDirectory = folder;
     if (asUser && ::geteuid() == 0) {
-        process.setChildProcessModifier([] {
+        invocation.childSetup = [] {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0)
                 ::_exit(125);
-        });
+        };
     }
-    process.start(QStringLiteral(NCONVERT), arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return TestSupport::RunProgram(invocation);
 }
 
 // Entries of the folder other than those expected: a leftover temporary file shows here.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // varnok-decode on hostile files: huge, binary, endless lines, unreadable. It either decodes or
 // says why it cannot read, with exit status 2; it never crashes.
+#include "tests/support/process.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -135,17 +137,11 @@ void TestHostileCli::fileWithoutReadPermission()
     QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     QString program = QStringLiteral(VARNOK_DECODE);
     QStringList arguments{path};
-    if (::geteuid() == 0) {
-        // Root reads everything: run the decoder as an ordinary user instead.
-        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-        if (setpriv.isEmpty())
-            QSKIP("running as root without setpriv: no way to lack a permission");
-        QVERIFY(QFile::setPermissions(dir_.path(),
-                                      QFile::permissions(dir_.path()) | QFileDevice::ExeOther));
-        arguments = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                QStringLiteral("--clear-groups"), program, path};
-        program = setpriv;
-    }
+    if (!TestSupport::AsNobody(program, arguments))
+        QSKIP("running as root without setpriv: no way to lack a permission");
+    // Nobody may still reach the file's folder.
+    QVERIFY(QFile::setPermissions(dir_.path(),
+                                  QFile::permissions(dir_.path()) | QFileDevice::ExeOther));
     const Run run = Decode(program, arguments);
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.err.contains("Permission denied"));
