@@ -530,6 +530,10 @@ void TestCli::conventions_data()
     QTest::newRow("a folder") << QStringList{QStringLiteral(FIXTURES)} << QString() << 2
                               << QByteArrayList()
                               << QByteArray("varnok-decode: " FIXTURES ": Is a directory\n");
+    QTest::newRow("below a plain file")
+        << QStringList{Fixture("lf.txt") + QStringLiteral("/x")} << QString() << 2
+        << QByteArrayList()
+        << QByteArray("varnok-decode: " FIXTURES "/cli/lf.txt/x: Not a directory\n");
     QTest::newRow("-- ends the options")
         << QStringList{QStringLiteral("--"), QStringLiteral("--version")} << QString() << 2
         << QByteArrayList() << QByteArray("varnok-decode: --version: No such file or directory\n");

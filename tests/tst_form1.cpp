@@ -93,14 +93,12 @@ private slots:
     void noFramesThenFrames();
     void scrollingShowsFrames();
     void thumbReportsOnRelease();
-    void panelKeepsTextsForSlotsAboveCount();
+    void shrinkingShowsLastFrameKeepsHigherSlots();
+    void selectingAChannel_data();
     void selectingAChannel();
-    void chartFollowsChannel_data();
-    void chartFollowsChannel();
     void chartShrinksWithFewerFrames();
     void editBringsBackTotalCurrent();
     void panelRoundsChartDoesNot();
-    void selectingBeforeAnyFrame();
     void chartTipNamesThePoint_data();
     void chartTipNamesThePoint();
     void unchangedBoxesAreNotWritten();
@@ -398,54 +396,57 @@ void TestForm1::thumbReportsOnRelease()
     QCOMPARE(Text1(2)->text(), QStringLiteral("7"));
 }
 
-void TestForm1::panelKeepsTextsForSlotsAboveCount()
+void TestForm1::shrinkingShowsLastFrameKeepsHigherSlots()
 {
     Paste(Frames(1, 8));
     HScroll1()->setValue(8);
     Paste(Frames(21, 25));
+    // The scroll bar is pulled back to the new last frame, and the panel shows that frame.
+    QCOMPARE(HScroll1()->value(), 5);
+    QCOMPARE(Text2()->text(), QStringLiteral("#5 / 5"));
+    QCOMPARE(Text1(2)->text(), QStringLiteral("25"));
+    // The slots above the new count keep the earlier frames.
     QCOMPARE(store_.FrameCount(), 5);
     QCOMPARE(store_.Frame(7)->Value[2], 7.0);
-    QCOMPARE(Text1(2)->text(), QStringLiteral("25"));
+    QCOMPARE(store_.Frame(8)->Value[2], 8.0);
+}
+
+void TestForm1::selectingAChannel_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("RSSI") << Frames(1, 12) << 2 << "RSSI";
+    QTest::newRow("Total Volt") << Frames(1, 12) << 4 << "Total Volt [V]";
+    QTest::newRow("Total Curr") << Frames(1, 12) << 5 << "Total Curr [mA]";
+    QTest::newRow("Sat Time") << Frames(1, 12) << 0 << "Sat Time";
+    QTest::newRow("LiIon Batt Volt") << Frames(1, 12) << 12 << "LiIon Batt Volt [V]";
+    // Before any text: nothing to chart, the rest as ever.
+    QTest::newRow("before any frame") << QString() << 9 << "COM (RX) Volt [V]";
 }
 
 void TestForm1::selectingAChannel()
 {
-    Paste(Frames(1, 12));
-    CheckSelected(5);
-    const QStringList texts = PanelTexts();
-    QTest::mouseClick(Option1(4), Qt::LeftButton);
-    CheckSelected(4);
-    QCOMPARE(Frame1()->title(), QStringLiteral("Total Volt [V]"));
-    QCOMPARE(PanelTexts(), texts); // selecting changes only colours
-    // Clicking it again runs every step again.
-    QTest::mouseClick(Option1(4), Qt::LeftButton);
-    CheckSelected(4);
-    QCOMPARE(MSChart1()->Points().size(), 12);
-}
-
-void TestForm1::chartFollowsChannel_data()
-{
-    QTest::addColumn<int>("channel");
-    QTest::addColumn<QString>("caption");
-    QTest::newRow("RSSI") << 2 << "RSSI";
-    QTest::newRow("Total Volt") << 4 << "Total Volt [V]";
-    QTest::newRow("Total Curr") << 5 << "Total Curr [mA]";
-    QTest::newRow("Sat Time") << 0 << "Sat Time";
-    QTest::newRow("LiIon Batt Volt") << 12 << "LiIon Batt Volt [V]";
-}
-
-void TestForm1::chartFollowsChannel()
-{
+    QFETCH(QString, text);
     QFETCH(int, channel);
     QFETCH(QString, caption);
-    Paste(Frames(1, 12));
-    QTest::mouseClick(Option1(channel), Qt::LeftButton);
-    QCOMPARE(Frame1()->title(), caption);
-    const QList<QPointF> points = MSChart1()->Points();
-    QCOMPARE(points.size(), 12);
-    for (int frame = 1; frame <= 12; ++frame) {
-        QCOMPARE(points[frame - 1].x(), double(frame));
-        QCOMPARE(points[frame - 1].y(), store_.Frame(frame)->Value[channel]);
+    if (!text.isEmpty()) {
+        Paste(text);
+        CheckSelected(5);
+    }
+    const QStringList texts = PanelTexts();
+    // Clicking it again runs every step again.
+    for (int click = 1; click <= 2; ++click) {
+        QTest::mouseClick(Option1(channel), Qt::LeftButton);
+        CheckSelected(channel);
+        QCOMPARE(Frame1()->title(), caption);
+        QCOMPARE(PanelTexts(), texts); // selecting changes only colours
+        const QList<QPointF> points = MSChart1()->Points();
+        QCOMPARE(points.size(), store_.FrameCount());
+        for (int frame = 1; frame <= store_.FrameCount(); ++frame) {
+            QCOMPARE(points[frame - 1].x(), double(frame));
+            QCOMPARE(points[frame - 1].y(), store_.Frame(frame)->Value[channel]);
+        }
     }
 }
 
@@ -480,14 +481,6 @@ void TestForm1::panelRoundsChartDoesNot()
     QCOMPARE(Text1(4)->text(), QStringLiteral("3.14"));
     QTest::mouseClick(Option1(4), Qt::LeftButton);
     QCOMPARE(MSChart1()->Points().first().y(), 80 * 0.0392);
-}
-
-void TestForm1::selectingBeforeAnyFrame()
-{
-    QTest::mouseClick(Option1(9), Qt::LeftButton);
-    CheckSelected(9);
-    QCOMPARE(Frame1()->title(), QStringLiteral("COM (RX) Volt [V]"));
-    QVERIFY(MSChart1()->Points().isEmpty());
 }
 
 void TestForm1::chartTipNamesThePoint_data()

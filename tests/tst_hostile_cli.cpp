@@ -63,8 +63,6 @@ private slots:
     void initTestCase();
     void decodes_data();
     void decodes();
-    void cannotRead_data();
-    void cannotRead();
     void fileWithoutReadPermission();
 
 private:
@@ -111,23 +109,6 @@ void TestHostileCli::decodes()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.rows, frames + 1);
     QVERIFY(run.err.isEmpty());
-}
-
-void TestHostileCli::cannotRead_data()
-{
-    QTest::addColumn<QString>("path");
-    QTest::newRow("directory") << dir_.path();
-    QTest::newRow("missing") << dir_.filePath(QStringLiteral("missing.txt"));
-    QTest::newRow("below a file") << dir_.filePath(QStringLiteral("binary.txt/x"));
-}
-
-void TestHostileCli::cannotRead()
-{
-    QFETCH(QString, path);
-    const Run run = Decode(QStringLiteral(VARNOK_DECODE), {path});
-    QCOMPARE(run.exitCode, 2);
-    QCOMPARE(run.rows, 0);
-    QVERIFY(run.err.startsWith("varnok-decode: " + QFile::encodeName(path) + ": "));
 }
 
 void TestHostileCli::fileWithoutReadPermission()
