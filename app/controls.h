@@ -10,6 +10,9 @@ class QLineEdit;
 
 namespace Controls {
 
+// Puts a window in the middle of the screen it is on.
+void CentreOnScreen(QWidget *window);
+
 // An option button of the channel grid. A click anywhere on it selects it, not only on its mark
 // and caption: the captions are short and the buttons wide, and operators click the row. In a
 // button group whose ids are the channel numbers, the arrow keys select the channel before or

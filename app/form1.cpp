@@ -9,8 +9,9 @@
 #include "telemetry/decoder.h"
 #include "telemetry/formats.h"
 #include "views/channelchart.h"
-#include "views/linemarks.h"
+#include "views/colours.h"
 #include "views/inputbox.h"
+#include "views/linemarks.h"
 #include "views/textmirror.h"
 
 #include <QApplication>
@@ -40,10 +41,7 @@ template <typename W> W *Place(W *widget, const char *name, const Layout::Place 
 
 void SetColours(QWidget *widget, const QColor &base, const QColor &text)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Base, base);
-    palette.setColor(QPalette::Text, text);
-    widget->setPalette(palette);
+    Views::SetColours(widget, {{QPalette::Base, base}, {QPalette::Text, text}});
 }
 
 // The counter's texts: every position over every count a decode can give.
@@ -62,18 +60,21 @@ constexpr int ValueBoxCovered = (Layout::TextHeight - Layout::GridRowStep) / Lay
 
 } // namespace
 
-Form1::Form1(QWidget *parent) : Form1(Config::FindConfigPath(), parent) {}
-
-Form1::Form1(const QString &configPath, QWidget *parent) : QMainWindow(parent)
+Form1::Form1(Telemetry::FrameStore &Frames, QWidget *parent)
+    : Form1(Frames, Config::FindConfigPath(), Capture::Seams(), parent)
 {
-    Fonts::InstallSubstitutes();
+}
+
+Form1::Form1(Telemetry::FrameStore &Frames, const QString &configPath, const Capture::Seams &seams,
+             QWidget *parent)
+    : QMainWindow(parent), Frames(Frames), screenshot_(seams)
+{
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("VARNOK CW Telemetry Decoder (QF7ZX)"));
     // A fixed single border with the close box only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(Fonts::Sans(9.75, true));
-    setWindowIcon(Pictures::AppIcon());
 
     CreateControls();
     CreateMenus();
@@ -82,8 +83,7 @@ Form1::Form1(const QString &configPath, QWidget *parent) : QMainWindow(parent)
 
     Load(configPath);
 
-    if (const QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    Controls::CentreOnScreen(this);
 }
 
 Form1::~Form1()

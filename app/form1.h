@@ -36,16 +36,13 @@ class Form1 : public QMainWindow
     Q_OBJECT
 
 public:
-    // Reads conf.ini from the program's folder, or else from the configuration folders.
-    explicit Form1(QWidget *parent = nullptr);
-    // Reads the configuration from configPath instead.
-    explicit Form1(const QString &configPath, QWidget *parent = nullptr);
+    // Decodes into Frames, the program's one store, which outlives the window. Reads conf.ini
+    // from the program's folder, or else from the configuration folders.
+    explicit Form1(Telemetry::FrameStore &Frames, QWidget *parent = nullptr);
+    // Reads the configuration from configPath instead, and captures through seams.
+    Form1(Telemetry::FrameStore &Frames, const QString &configPath,
+          const Capture::Seams &seams = Capture::Seams(), QWidget *parent = nullptr);
     ~Form1() override;
-
-    const Telemetry::FrameStore &Store() const { return Frames; }
-    const Config::Settings &Settings() const { return settings_; }
-    const QImage &Canvas() const { return Picture2; }
-    Capture::Screenshot &ScreenshotFeature() { return screenshot_; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -74,7 +71,7 @@ private:
     void SwitchOptionOn(int channel);
     void SetScrollMaximum(int frameCount);
 
-    Telemetry::FrameStore Frames;
+    Telemetry::FrameStore &Frames;
     Config::Settings settings_;
     QImage Picture2; // the screenshot canvas, never shown
     Capture::Screenshot screenshot_;

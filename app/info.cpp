@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/info.h"
 
+#include "app/controls.h"
 #include "app/fonts.h"
 #include "app/layout.h"
 #include "app/pictures.h"
 #include "app/version.h"
+#include "views/colours.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -46,9 +48,7 @@ QLabel *NewLabel(QWidget *parent, const char *name, const Layout::Place &place,
 
 void SetTextColour(QWidget *widget, const QColor &colour)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
+    Views::SetColours(widget, {{QPalette::WindowText, colour}});
 }
 
 // Drawn like a link, but a plain label: the address is there to be read and copied by hand.
@@ -64,25 +64,19 @@ void LookLikeLink(QLabel *label)
 
 Info::Info() : QWidget(nullptr, Qt::Window)
 {
-    Fonts::InstallSubstitutes();
     setObjectName(QStringLiteral("Info"));
     setWindowTitle(QStringLiteral("Info"));
-    setWindowIcon(Pictures::AppIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(Fonts::Sans(8.25));
 
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    setPalette(white);
+    Views::SetColours(this, {{QPalette::Window, Qt::white}, {QPalette::WindowText, Qt::black}});
     setAutoFillBackground(true);
 
     CreateControls();
     resize(InfoLayout::ClientArea);
     Load();
 
-    if (const QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    Controls::CentreOnScreen(this);
 }
 
 void Info::CreateControls()

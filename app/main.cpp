@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/form1.h"
-#include "app/pictures.h"
+#include "app/program.h"
 #include "app/version.h"
 
 #include <QApplication>
@@ -53,8 +53,9 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(nullptr);
     parser.process(app); // what QApplication left over: an unknown option ends here
     QApplication::setDesktopFileName(QStringLiteral("org.example.varnok"));
-    QApplication::setWindowIcon(Pictures::AppIcon());
-    Form1 window;
+    Program::SetUp();
+    Telemetry::FrameStore Frames; // the program's decoded frames, for the whole run
+    Form1 window(Frames);
     window.show();
     return QApplication::exec();
 }

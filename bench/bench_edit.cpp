@@ -44,7 +44,8 @@ double Median(std::vector<double> values)
 
 void Edit(benchmark::State &state, const QString &log)
 {
-    Form1 window;
+    Telemetry::FrameStore store;
+    Form1 window(store);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
         state.SkipWithError("the main window was not shown");
@@ -80,7 +81,7 @@ void Edit(benchmark::State &state, const QString &log)
     if (box->document()->characterCount() != characters)
         state.SkipWithError("the edits did not cancel out");
     state.counters["shown_ms"] = Median(shown) * 1e3;
-    state.counters["frames"] = window.Store().FrameCount();
+    state.counters["frames"] = store.FrameCount();
     state.counters["box_paints"] = static_cast<double>(boxPaints.paints) / EditCount;
     state.SetBytesProcessed(LogBytes(log));
     state.counters["bytes"] = static_cast<double>(LogBytes(log));

@@ -45,7 +45,8 @@ enum class Action { Paste, Type };
 
 void Run(benchmark::State &state, const QString &log, Action action, bool marked)
 {
-    Form1 window;
+    Telemetry::FrameStore store;
+    Form1 window(store);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
         state.SkipWithError("the main window was not shown");
@@ -96,14 +97,15 @@ void Run(benchmark::State &state, const QString &log, Action action, bool marked
     }
     state.counters["shown_ms"] = Median(shown) * 1e3;
     state.counters["cpu_ms"] = Median(cpu) * 1e3;
-    state.counters["frames"] = window.Store().FrameCount();
+    state.counters["frames"] = store.FrameCount();
     state.SetBytesProcessed(LogBytes(log));
     state.counters["bytes"] = static_cast<double>(LogBytes(log));
 }
 
 void Tip(benchmark::State &state, const QString &log)
 {
-    Form1 window;
+    Telemetry::FrameStore store;
+    Form1 window(store);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
         state.SkipWithError("the main window was not shown");

@@ -5,6 +5,7 @@
 //   --window=...                         adds a line of varnok-keybench's (the real window) as it
 //                                        printed it; may repeat
 // Every option of Google Benchmark works as usual (--benchmark_filter=Edit, ...).
+#include "app/program.h"
 #include "bench/benchmarks.h"
 #include "bench/summary.h"
 
@@ -86,6 +87,7 @@ int main(int argc, char *argv[])
     argc = kept;
 
     QApplication app(argc, argv);
+    Program::SetUp(); // the windows benchmarked are set up as the program's
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;

@@ -69,7 +69,7 @@ QImage PrepareCanvas(QSize clientArea)
     return canvas;
 }
 
-Screenshot::Screenshot()
+Seams::Seams()
     : Today([] { return QDate::currentDate(); }),
       ShowMessage([](QWidget *parent, const QString &text, const QString &title) {
           QMessageBox::information(parent, title, text);
@@ -90,7 +90,7 @@ void Screenshot::TakeScreenshot(const Controls &controls, QImage &canvas,
     controls.ClientArea->render(&canvas);
     controls.Button->show();
 
-    const QString bmpPath = BmpPath(imagePath, Today());
+    const QString bmpPath = BmpPath(imagePath, seams_.Today());
     if (!Converter::WriteImageFile(canvas, bmpPath, "BMP").ok) {
         // Missing folder, no permission, full disk, a directory or a pipe at the name: without a
         // word the operator would believe there is a picture.
@@ -99,10 +99,10 @@ void Screenshot::TakeScreenshot(const Controls &controls, QImage &canvas,
     }
     controls.Status->setText(bmpPath + QStringLiteral(" saved"));
 
-    const QString converter = FindConverter(Bundled);
-    if (converter.isEmpty() || !StartProgram(converter, ConverterArguments(bmpPath))) {
-        ShowMessage(controls.ClientArea->window(), QStringLiteral("nconvert.exe not found"),
-                    QStringLiteral("Error"));
+    const QString converter = FindConverter(seams_.Bundled);
+    if (converter.isEmpty() || !seams_.StartProgram(converter, ConverterArguments(bmpPath))) {
+        seams_.ShowMessage(controls.ClientArea->window(), QStringLiteral("nconvert.exe not found"),
+                           QStringLiteral("Error"));
         return;
     }
     controls.Status->setText(PngPath(bmpPath) + QStringLiteral(" converted and saved"));

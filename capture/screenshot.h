@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 class QLineEdit;
 class QWidget;
@@ -38,10 +39,23 @@ struct Controls
     QLineEdit *Status;   // tells the operator what became of the picture
 };
 
+// What a capture needs from outside. A default Seams holds the local date, a modal information
+// box, a detached process and the converter that ships with the program; a test hands in its own.
+struct Seams
+{
+    Seams();
+
+    std::function<QDate()> Today;
+    std::function<void(QWidget *parent, const QString &text, const QString &title)> ShowMessage;
+    std::function<bool(const QString &program, const QStringList &arguments)> StartProgram;
+    // The converter to use when neither the program's folder nor PATH has one; empty for none.
+    QString Bundled;
+};
+
 class Screenshot
 {
 public:
-    Screenshot();
+    explicit Screenshot(Seams seams = Seams()) : seams_(std::move(seams)) {}
 
     // Hides the button, renders the client area into the canvas, shows the button again, saves
     // the canvas as the day's BMP and starts the converter on it without waiting. The BMP is
@@ -49,13 +63,8 @@ public:
     // is replaced, never written through, and a failed write leaves nothing behind.
     void TakeScreenshot(const Controls &controls, QImage &canvas, const QString &imagePath) const;
 
-    // What a capture needs from outside; the defaults are the local date, a modal information
-    // box and a detached process. Tests put their own in place.
-    std::function<QDate()> Today;
-    std::function<void(QWidget *parent, const QString &text, const QString &title)> ShowMessage;
-    std::function<bool(const QString &program, const QStringList &arguments)> StartProgram;
-    // The converter to use when neither the program's folder nor PATH has one; empty for none.
-    QString Bundled;
+private:
+    Seams seams_;
 };
 
 } // namespace Capture

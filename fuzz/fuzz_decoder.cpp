@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Arbitrary bytes as pasted text: the store stays within its 100 slots, every stored frame is a
-// well-formed frame, every value lies within its channel's range, and cutting the text into two
-// pieces finds the same frames.
+// Arbitrary bytes as pasted text: the decoder stores exactly the frames that the plain reference
+// rule finds, the first 100 in order, every value lies within its channel's range, and cutting
+// the text into two pieces finds the same frames.
 #include "fuzzcheck.h"
 #include "telemetry/decoder.h"
+#include "tests/support/framerule.h"
 
 #include <QStringList>
 #include <cstddef>
@@ -61,5 +62,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(whole.size() == count);
     for (int n = 1; n <= count; ++n)
         FUZZ_CHECK(whole[n - 1] == store.Frame(n)->Raw);
+
+    // Right frames, not only well-formed ones: the same as the reference rule's.
+    const QStringList expected = TestSupport::FramesByTheRule(text, Telemetry::BeaconCallSign)
+                                     .mid(0, Telemetry::FrameStore::SlotCount);
+    FUZZ_CHECK(whole == expected);
+    for (int n = 1; n <= count; ++n) {
+        std::array<double, Telemetry::ChannelCount> values{};
+        for (std::size_t c = 0; c < Telemetry::Channels.size(); ++c) {
+            const int source = Telemetry::Channels[c].source;
+            if (source != 0)
+                values[c] = (Telemetry::HexToLong(expected[n - 1].mid(source - 1, 2)) *
+                             Telemetry::Channels[c].factor) *
+                            Telemetry::Channels[c].postFactor;
+        }
+        FUZZ_CHECK(values == store.Frame(n)->Value);
+    }
     return 0;
 }

@@ -8,10 +8,31 @@
 #include <QStringView>
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace Telemetry {
 
 inline constexpr int FrameLength = 20;
+
+// The beacon's call sign, taken out of every line before it is judged: the program's value of
+// the call sign the cleaner and the scanner take as their parameter.
+inline constexpr char16_t BeaconCallSign[] = u"QK2TPW";
+
+constexpr int CallSignLength(const char16_t *callSign)
+{
+    return static_cast<int>(std::char_traits<char16_t>::length(callSign));
+}
+
+// A call sign the cleaner can take: upper-case ASCII letters and digits, as it is compared with
+// text already upper-cased and without blanks.
+constexpr bool IsCallSign(const char16_t *callSign)
+{
+    for (const char16_t *c = callSign; *c; ++c) {
+        if (!((*c >= u'A' && *c <= u'Z') || (*c >= u'0' && *c <= u'9')))
+            return false;
+    }
+    return *callSign != 0;
+}
 
 // Value of a hex field: "A5", "0xA5" or "&HA5"; the leading run of hex digits counts, anything
 // that does not convert (no digit, beyond the 32-bit range) gives 0.
@@ -20,11 +41,13 @@ std::int32_t HexToLong(QStringView text);
 // The 17 channel values of a cleaned 20-character frame.
 void DecodeValues(QStringView cleaned, std::array<double, ChannelCount> &values);
 
-// Cleans one CW line a piece at a time: upper case, blanks and the beacon's call sign removed.
-// Keeps no more of the line than could still become a frame, so a line of any length costs
-// no memory, and once a line cannot become a frame only its end is looked for.
-class LineCleaner
+// Cleans one CW line a piece at a time: upper case, blanks and the call sign removed. Keeps no
+// more of the line than could still become a frame, so a line of any length costs no memory, and
+// once a line cannot become a frame only its end is looked for.
+template <const char16_t *CallSign> class BasicLineCleaner
 {
+    static_assert(IsCallSign(CallSign), "a call sign is upper-case ASCII letters and digits");
+
 public:
     void Reset()
     {
@@ -57,12 +80,15 @@ private:
     // register at a time where the machine has them. Returns where the cleaning goes on.
     const char16_t *FeedPrefix(const char16_t *p, const char16_t *end);
 
-    // A removal of the call sign takes the new character and at most five held before it. So a
-    // line held longer than this can no longer shrink to a frame, and once this many characters
-    // are held the first two stay as they are and must be the mark M3. (The first character
-    // stays at once unless it is the Q of a call sign.)
-    static constexpr int HoldLimit = FrameLength + 5;
-    static constexpr int MarkFixedLength = 2 + 5;
+    static constexpr int SignLength = CallSignLength(CallSign);
+    // A removal is looked for only when the call sign's last character comes in.
+    static constexpr char16_t SignEnd = CallSign[SignLength - 1];
+    // A removal of the call sign takes the new character and at most SignLength - 1 held before
+    // it. So a line held longer than this can no longer shrink to a frame, and once this many
+    // characters are held the first two stay as they are and must be the mark M3. (The first
+    // character stays at once unless it begins a call sign.)
+    static constexpr int HoldLimit = FrameLength + SignLength - 1;
+    static constexpr int MarkFixedLength = 2 + SignLength - 1;
 
     char16_t buffer_[HoldLimit + 2] = {};
     int length_ = 0;
@@ -73,7 +99,7 @@ private:
 
 // Cuts text into CW lines and reports each frame. The text may arrive in pieces of any size; a
 // line end is CR LF, CR, LF or a Unicode line or paragraph separator.
-class FrameScanner
+template <const char16_t *CallSign> class BasicFrameScanner
 {
 public:
     // onFrame(QStringView cleaned) returns false to stop; Feed then returns false as well.
@@ -85,11 +111,16 @@ public:
     std::int64_t LineNumber() const { return lineNumber_; }
 
 private:
-    LineCleaner line_;
+    BasicLineCleaner<CallSign> line_;
     bool afterCr_ = false;
     bool lineOpen_ = false;
     std::int64_t lineNumber_ = 1;
 };
+
+// The program's cleaner and scanner: the beacon's call sign. The cleaner's code is compiled for
+// it in decoder.cpp; decodercore.h holds that code for a cleaner of another call sign.
+using LineCleaner = BasicLineCleaner<BeaconCallSign>;
+using FrameScanner = BasicFrameScanner<BeaconCallSign>;
 
 // Refills the store from text: the first 100 frames, in order. Returns the new FrameCount.
 int DecodeFrames(QStringView text, FrameStore &Frames);
@@ -98,7 +129,9 @@ int DecodeFrames(QStringView first, QStringView second, FrameStore &Frames);
 
 // --- implementation of the scanner's templates ---
 
-template <typename OnFrame> bool FrameScanner::Feed(QStringView text, OnFrame &&onFrame)
+template <const char16_t *CallSign>
+template <typename OnFrame>
+bool BasicFrameScanner<CallSign>::Feed(QStringView text, OnFrame &&onFrame)
 {
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
@@ -127,7 +160,9 @@ template <typename OnFrame> bool FrameScanner::Feed(QStringView text, OnFrame &&
     return true;
 }
 
-template <typename OnFrame> bool FrameScanner::Finish(OnFrame &&onFrame)
+template <const char16_t *CallSign>
+template <typename OnFrame>
+bool BasicFrameScanner<CallSign>::Finish(OnFrame &&onFrame)
 {
     afterCr_ = false;
     if (!lineOpen_)

@@ -12,26 +12,29 @@ namespace Telemetry {
 
 namespace {
 
-constexpr char16_t CallSign[] = u"QK2TPW";
-constexpr int CallSignLength = 6;
+// The decoder's call sign, looked for as the decoder does.
+constexpr const char16_t *CallSign = BeaconCallSign;
+constexpr int SignLength = CallSignLength(CallSign);
+constexpr char16_t SignEnd = CallSign[SignLength - 1];
 
 // The bounds of a near miss, measured after cleaning and taking out miscopied call signs.
 constexpr int ShortestNearMiss = 16;
 constexpr int LongestNearMiss = 24;
 constexpr int MostNonHexInNearMiss = 4;
-// A miscopied call sign is one or two edits off the call sign: 4 to 8 characters long.
+// A miscopied call sign is one or two edits off the call sign, so up to two characters shorter
+// or longer.
 constexpr int MostCallSignEdits = 2;
-constexpr int ShortestMiscopiedCallSign = CallSignLength - MostCallSignEdits;
-constexpr int LongestMiscopiedCallSign = CallSignLength + MostCallSignEdits;
+constexpr int ShortestMiscopiedCallSign = SignLength - MostCallSignEdits;
+constexpr int LongestMiscopiedCallSign = SignLength + MostCallSignEdits;
 constexpr int MostMiscopiedCallSigns = 2;
 constexpr int LongestWithMiscopiedCallSigns =
     LongestNearMiss + MostMiscopiedCallSigns * LongestMiscopiedCallSign;
 // A whole frame with other text around it is a near miss up to this length: a time stamp in
 // front, a remark behind, two frames whose line break was lost.
 constexpr int LongestAroundWholeFrame = 80;
-// A call sign removal takes the newest character and five before it, so a line held 5
-// characters longer than the longest near miss is noise for good.
-constexpr int LongestHeld = LongestAroundWholeFrame + CallSignLength - 1;
+// A call sign removal takes the newest character and SignLength - 1 before it, so a line held that
+// many characters longer than the longest near miss is noise for good.
+constexpr int LongestHeld = LongestAroundWholeFrame + SignLength - 1;
 
 bool IsHexDigit(char16_t c)
 {
@@ -101,10 +104,9 @@ private:
         end_[at] = end;
         // The call sign goes in one left-to-right pass, as in the decoder: what closes up
         // behind a removed call sign stays.
-        if (c == u'W' && length_ - CallSignLength >= matchFloor_ &&
-            std::equal(CallSign, CallSign + CallSignLength,
-                       text_.begin() + (length_ - CallSignLength))) {
-            length_ -= CallSignLength;
+        if (c == SignEnd && length_ - SignLength >= matchFloor_ &&
+            std::equal(CallSign, CallSign + SignLength, text_.begin() + (length_ - SignLength))) {
+            length_ -= SignLength;
             matchFloor_ = length_;
         }
     }
@@ -121,20 +123,20 @@ private:
 // Edit distance between text and the call sign (insertions, deletions, substitutions).
 int CallSignEdits(QStringView text)
 {
-    std::array<int, CallSignLength + 1> row{};
-    for (int j = 0; j <= CallSignLength; ++j)
+    std::array<int, SignLength + 1> row{};
+    for (int j = 0; j <= SignLength; ++j)
         row[static_cast<std::size_t>(j)] = j;
     for (qsizetype i = 1; i <= text.size(); ++i) {
         int diagonal = row[0];
         row[0] = static_cast<int>(i);
-        for (std::size_t j = 1; j <= CallSignLength; ++j) {
+        for (std::size_t j = 1; j <= SignLength; ++j) {
             const int above = row[j];
             const int substitution = diagonal + (text[i - 1] != QChar(CallSign[j - 1]) ? 1 : 0);
             row[j] = std::min({above + 1, row[j - 1] + 1, substitution});
             diagonal = above;
         }
     }
-    return row[CallSignLength];
+    return row[SignLength];
 }
 
 struct Span
@@ -317,7 +319,7 @@ Verdict JudgeNonFrame(QStringView line)
         QStringList miscopied;
         // Where the call sign closed up around a removed one, it stands there itself: a
         // miscopied one next to it would be a guess.
-        const int most = trimmed.contains(QLatin1String("QK2TPW")) ? 0 : MostMiscopiedCallSigns;
+        const int most = trimmed.contains(QStringView(CallSign)) ? 0 : MostMiscopiedCallSigns;
         for (int n = 0; n < most; ++n) {
             const Span run = FindMiscopiedCallSign(trimmed);
             if (run.length == 0)
@@ -327,9 +329,10 @@ Verdict JudgeNonFrame(QStringView line)
         }
         nearMiss = LooksLikeSpoiltFrame(trimmed);
         if (nearMiss && !miscopied.isEmpty()) {
-            hint = QStringLiteral("; %1 %2 not the call sign QK2TPW")
+            hint = QStringLiteral("; %1 %2 not the call sign %3")
                        .arg(miscopied.join(QStringLiteral(" and ")),
-                            miscopied.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+                            miscopied.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                            QString::fromUtf16(CallSign));
         }
     }
     if (!nearMiss) {

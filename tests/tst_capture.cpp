@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The S button of the real main window, with a stand-in converter that records its arguments.
 #include "app/form1.h"
+#include "tests/support/files.h"
+#include "tests/support/windowtest.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,11 +32,7 @@ const QStringList ConverterOptions = {"-out", "png",     "-transpcolor", "240", 
 const QString AwkwardFolder =
     QStringLiteral("shots bmp.bmp $(touch injected); 'q' \"d\" `touch b` & |");
 
-bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using TestSupport::WriteFile;
 
 struct BmpHeader
 {
@@ -81,7 +79,7 @@ private slots:
 
 private:
     // A main window whose conf.ini names imagePath.
-    void Open(const QString &imagePath);
+    void Open(const QString &imagePath, const Capture::Seams &seams = Capture::Seams());
     void ClickS() { QTest::mouseClick(Command1(), Qt::LeftButton); }
     QPushButton *Command1() const
     {
@@ -95,6 +93,7 @@ private:
     void PutConverterOnPath(bool standIn);
 
     std::unique_ptr<QTemporaryDir> dir_;
+    Telemetry::FrameStore store_;
     std::unique_ptr<Form1> window_;
     QByteArray path_;
     QString record_;
@@ -123,12 +122,11 @@ void TestCapture::cleanup()
     dir_.reset();
 }
 
-void TestCapture::Open(const QString &imagePath)
+void TestCapture::Open(const QString &imagePath, const Capture::Seams &seams)
 {
     const QString config = dir_->filePath(QStringLiteral("conf.ini"));
     QVERIFY(WriteFile(config, "IMAGE_PATH=" + imagePath.toUtf8() + "\r\n"));
-    window_ = std::make_unique<Form1>(config);
-    QCOMPARE(window_->Settings().ImagePath, imagePath);
+    window_ = std::make_unique<Form1>(store_, config, seams);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
@@ -239,14 +237,14 @@ void TestCapture::bundledConverter()
     const QString shots = dir_->filePath(QStringLiteral("shots")) + u'/';
     QVERIFY(QDir().mkpath(shots));
     PutConverterOnPath(false);
-    Open(shots);
-    Capture::Screenshot &feature = window_->ScreenshotFeature();
+    Capture::Seams feature;
     // The build puts the converter where an installation has it, seen from the program.
     QCOMPARE(QFileInfo(feature.Bundled).canonicalFilePath(),
              QFileInfo(QStringLiteral(NCONVERT)).canonicalFilePath());
     feature.Today = [] { return QDate(2014, 3, 11); };
     int messages = 0;
     feature.ShowMessage = [&](QWidget *, const QString &, const QString &) { ++messages; };
+    Open(shots, feature);
 
     ClickS();
 
@@ -280,8 +278,7 @@ void TestCapture::noConverter()
     QVERIFY(QDir().mkpath(dir_->filePath(QStringLiteral("not-executable"))));
     QVERIFY(WriteFile(dir_->filePath(QStringLiteral("not-executable/nconvert")), "#!/bin/sh\n"));
     PutConverterOnPath(false);
-    Open(shots);
-    Capture::Screenshot &feature = window_->ScreenshotFeature();
+    Capture::Seams feature;
     feature.Bundled = bundled.isEmpty() ? QString() : dir_->filePath(bundled);
     feature.Today = [] { return QDate(2014, 3, 5); };
     QStringList messages;
@@ -290,6 +287,7 @@ void TestCapture::noConverter()
         // The operator reads the message with the BMP already reported.
         messages << text << title << Text7();
     };
+    Open(shots, feature);
     // A second capture on the same day replaces the file.
     const QString bmp = shots + QStringLiteral("varnok_05032014.bmp");
     QVERIFY(WriteFile(bmp, "an older file"));
@@ -305,10 +303,11 @@ void TestCapture::noConverter()
 void TestCapture::pictureLeavesOutTheButton()
 {
     PutConverterOnPath(false);
-    Open(dir_->path() + u'/');
-    window_->ScreenshotFeature().Today = [] { return QDate(2014, 3, 11); };
-    window_->ScreenshotFeature().ShowMessage = [](QWidget *, const QString &, const QString &) {};
-    window_->ScreenshotFeature().Bundled.clear(); // the BMP is looked at, not converted
+    Capture::Seams seams;
+    seams.Today = [] { return QDate(2014, 3, 11); };
+    seams.ShowMessage = [](QWidget *, const QString &, const QString &) {};
+    seams.Bundled.clear(); // the BMP is looked at, not converted
+    Open(dir_->path() + u'/', seams);
     ClickS();
 
     const QImage picture(dir_->filePath(QStringLiteral("varnok_11032014.bmp")));
@@ -353,8 +352,7 @@ void TestCapture::cannotSave()
     QVERIFY(QFile::setPermissions(dir_->path(), readAndSearch | QFileDevice::WriteOwner));
     PutConverterOnPath(true);
     const QString imagePath = dir_->filePath(folder);
-    Open(imagePath);
-    Capture::Screenshot &feature = window_->ScreenshotFeature();
+    Capture::Seams feature;
     int starts = 0;
     const auto start = feature.StartProgram;
     feature.StartProgram = [&](const QString &program, const QStringList &arguments) {
@@ -363,14 +361,12 @@ void TestCapture::cannotSave()
     };
     int messages = 0;
     feature.ShowMessage = [&](QWidget *, const QString &, const QString &) { ++messages; };
+    Open(imagePath, feature);
 
     // Root may write into any folder; file access is checked as an ordinary user instead.
-    const bool root = ::geteuid() == 0;
-    if (root)
-        ::setfsuid(65534);
+    TestSupport::FileAccessAsNobody asNobody;
     ClickS();
-    if (root)
-        ::setfsuid(0);
+    asNobody.End();
 
     const QString bmp = Capture::BmpPath(imagePath, QDate::currentDate());
     QCOMPARE(Text7(), bmp + QStringLiteral(" could not be saved"));
@@ -449,17 +445,15 @@ void TestCapture::safeWriting()
     }
 
     PutConverterOnPath(false);
-    Open(imagePath);
-    Capture::Screenshot &feature = window_->ScreenshotFeature();
+    Capture::Seams feature;
     feature.Today = [] { return QDate(2014, 3, 11); };
     int starts = 0;
     feature.StartProgram = [&](const QString &, const QStringList &) { return ++starts, true; };
     int messages = 0;
     feature.ShowMessage = [&](QWidget *, const QString &, const QString &) { ++messages; };
+    Open(imagePath, feature);
 
-    const bool root = ::geteuid() == 0;
-    if (root)
-        ::setfsuid(65534);
+    TestSupport::FileAccessAsNobody asNobody;
     rlimit fileSize{};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &fileSize), 0);
     if (standing == u"full") {
@@ -472,8 +466,7 @@ void TestCapture::safeWriting()
     ClickS();
     ::setrlimit(RLIMIT_FSIZE, &fileSize);
     std::signal(SIGXFSZ, SIG_DFL);
-    if (root)
-        ::setfsuid(0);
+    asNobody.End();
 
     const QString png = imagePath + QStringLiteral("varnok_11032014.png");
     QCOMPARE(Text7(), saved ? png + QStringLiteral(" converted and saved")
@@ -519,5 +512,5 @@ void TestCapture::safeWriting()
     QVERIFY2(!leftovers.hasNext(), qPrintable(leftovers.hasNext() ? leftovers.next() : QString()));
 }
 
-QTEST_MAIN(TestCapture)
+WINDOW_TEST_MAIN(TestCapture)
 #include "tst_capture.moc"

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the built varnok-decode as an operator or a script would: files, pipes, a terminal,
 // output files that cannot be written, interruptions.
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,11 +66,8 @@ QByteArray ValuesOfField(int f)
            Decimal(f * 297, 1) + ",0,0,0," + v9 + ',' + v9 + ',' + v9 + ',' + v4 + ",0,0,0,0";
 }
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out, err;
-};
+using TestSupport::Run;
+using TestSupport::WriteFile;
 
 struct Invocation
 {
@@ -80,28 +80,15 @@ struct Invocation
 
 Run Decode(const Invocation &invocation)
 {
-    QProcess process;
-    QString program = QStringLiteral(VARNOK_DECODE);
-    QStringList arguments = invocation.arguments;
-    if (invocation.asUnprivilegedUser && ::geteuid() == 0) {
-        arguments = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                QStringLiteral("--clear-groups"), program} +
-                    arguments;
-        program = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    }
-    if (!invocation.standardOutputFile.isEmpty())
-        process.setStandardOutputFile(invocation.standardOutputFile);
-    if (invocation.childSetup)
-        process.setChildProcessModifier(invocation.childSetup);
-    process.start(program, arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.write(invocation.input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
+    TestSupport::Invocation run;
+    run.program = QStringLiteral(VARNOK_DECODE);
+    run.arguments = invocation.arguments;
+    if (invocation.asUnprivilegedUser)
+        TestSupport::AsNobody(run.program, run.arguments);
+    run.input = invocation.input;
+    run.standardOutputFile = invocation.standardOutputFile;
+    run.childSetup = invocation.childSetup;
+    return TestSupport::RunProgram(run);
 }
 
 Run Decode(const QStringList &arguments, const QByteArray &input = {})
@@ -129,12 +116,6 @@ QByteArray ReadAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-bool WriteFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
 // The channel captions and units as a reader of the output sees them.
@@ -549,6 +530,10 @@ void TestCli::conventions_data()
     QTest::newRow("a folder") << QStringList{QStringLiteral(FIXTURES)} << QString() << 2
                               << QByteArrayList()
                               << QByteArray("varnok-decode: " FIXTURES ": Is a directory\n");
+    QTest::newRow("below a plain file")
+        << QStringList{Fixture("lf.txt") + QStringLiteral("/x")} << QString() << 2
+        << QByteArrayList()
+        << QByteArray("varnok-decode: " FIXTURES "/cli/lf.txt/x: Not a directory\n");
     QTest::newRow("-- ends the options")
         << QStringList{QStringLiteral("--"), QStringLiteral("--version")} << QString() << 2
         << QByteArrayList() << QByteArray("varnok-decode: --version: No such file or directory\n");

@@ -2,12 +2,16 @@
 // conf.ini as the operator writes it, read by the real main window at start-up.
 #include "app/form1.h"
 #include "settings/config.h"
+#include "tests/support/files.h"
+#include "tests/support/windowtest.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,11 +26,49 @@ QString Fixture(const QString &name)
     return QStringLiteral(FIXTURES "/config/") + name;
 }
 
-bool WriteFile(const QString &path, const QByteArray &bytes)
+// The screenshot button's seams for a capture on 11 March 2014 that converts nothing: the
+// converter cannot be started, and the message about it goes nowhere.
+Capture::Seams OnTheDay()
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    Capture::Seams seams;
+    seams.Today = [] { return QDate(2014, 3, 11); };
+    seams.ShowMessage = [](QWidget *, const QString &, const QString &) {};
+    seams.StartProgram = [](const QString &, const QStringList &) { return false; };
+    return seams;
 }
+
+// The window's ImagePath, seen from outside: a click on the screenshot button (the button is
+// clicked from code where it is hidden) names the picture in the status line. A relative path
+// puts the picture into the current folder.
+QString PictureNamed(Form1 &window)
+{
+    window.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    QString status = window.findChild<QLineEdit *>(QStringLiteral("Text7"))->text();
+    for (const QLatin1String end :
+         {QLatin1String(" could not be saved"), QLatin1String(" saved")}) {
+        if (status.endsWith(end))
+            return status.chopped(end.size());
+    }
+    return QStringLiteral("no picture: ") + status;
+}
+
+// The current folder changed for as long as it lives.
+class InFolder
+{
+public:
+    explicit InFolder(const QString &path) : before_(QDir::currentPath())
+    {
+        QDir::setCurrent(path);
+    }
+    ~InFolder() { QDir::setCurrent(before_); }
+
+private:
+    QString before_;
+};
+
+const QString PictureName = QStringLiteral("varnok_11032014.bmp");
+
+using TestSupport::WriteFile;
 
 // Hands out its bytes in small pieces, then fails instead of reporting the end.
 class FailingDevice : public QIODevice
@@ -122,16 +164,23 @@ void TestConfig::startUp()
     QFETCH(QString, imagePath);
     QFETCH(bool, buttonVisible);
 
-    Form1 window(Fixture(file));
+    // No picture is written outside the test's own folder.
+    QVERIFY(imagePath.isEmpty() || !QFileInfo::exists(imagePath));
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const InFolder inWork(work.path());
+
+    Telemetry::FrameStore store;
+    Form1 window(store, Fixture(file), OnTheDay());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(window.Settings().ConfigPath, Fixture(file));
-    QCOMPARE(window.Settings().ImagePath, imagePath);
     auto *button = window.findChild<QPushButton *>(QStringLiteral("Command1"));
     QVERIFY(button);
     QCOMPARE(button->isVisible(), buttonVisible);
+    QCOMPARE(PictureNamed(window), imagePath + PictureName);
     // The canvas is prepared whatever the file says.
-    QCOMPARE(window.Canvas().size(), QSize(663, 574));
+    if (imagePath.isEmpty())
+        QCOMPARE(QImage(work.filePath(PictureName)).size(), QSize(663, 574));
 }
 
 void TestConfig::programFolderByDefault()
@@ -141,11 +190,13 @@ void TestConfig::programFolderByDefault()
     QVERIFY(empty.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(empty.path()));
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(empty.path()));
-    Form1 window;
-    QCOMPARE(window.Settings().ConfigPath, QCoreApplication::applicationDirPath() + "/conf.ini");
+    QCOMPARE(Config::FindConfigPath(), QCoreApplication::applicationDirPath() + "/conf.ini");
+    const InFolder inEmpty(empty.path());
+    Telemetry::FrameStore store;
+    Form1 window(store, Config::FindConfigPath(), OnTheDay());
     // Read from nowhere: the defaults.
-    QVERIFY(window.Settings().ImagePath.isEmpty());
     QVERIFY(window.findChild<QPushButton *>(QStringLiteral("Command1"))->isVisibleTo(&window));
+    QCOMPARE(PictureNamed(window), PictureName);
 }
 
 void TestConfig::lookup_data()
@@ -208,12 +259,14 @@ void TestConfig::windowReadsUserSettings()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(home.filePath(QStringLiteral("none"))));
 
-    Form1 window;
+    QCOMPARE(Config::FindConfigPath(), config);
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/home/op/Shots/")));
+    Telemetry::FrameStore store;
+    Form1 window(store, Config::FindConfigPath(), OnTheDay());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(window.Settings().ConfigPath, config);
-    QCOMPARE(window.Settings().ImagePath, QStringLiteral("/home/op/Shots/"));
     QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("Command1"))->isVisible());
+    QCOMPARE(PictureNamed(window), QStringLiteral("/home/op/Shots/") + PictureName);
 }
 
 void TestConfig::notARegularFile_data()
@@ -285,21 +338,16 @@ void TestConfig::unreadableFile()
     QVERIFY(WriteFile(path, "IMAGE_PATH=/secret/\nSCREENSHOT=NO\n"));
     QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     // Root reads every file; checking file access as an ordinary user takes its permission away.
-    const bool root = ::geteuid() == 0;
-    if (root)
-        ::setfsuid(65534);
-    {
-        Form1 window(path);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        if (root)
-            ::setfsuid(0);
-        QVERIFY(window.Settings().ImagePath.isEmpty());
-        QVERIFY(window.findChild<QPushButton *>(QStringLiteral("Command1"))->isVisible());
-    }
-    if (root)
-        ::setfsuid(0);
+    TestSupport::FileAccessAsNobody asNobody;
+    Telemetry::FrameStore store;
+    Form1 window(store, path, OnTheDay());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    asNobody.End();
+    QVERIFY(window.findChild<QPushButton *>(QStringLiteral("Command1"))->isVisible());
+    const InFolder inDir(dir.path());
+    QCOMPARE(PictureNamed(window), PictureName);
 }
 
-QTEST_MAIN(TestConfig)
+WINDOW_TEST_MAIN(TestConfig)
 #include "tst_config.moc"

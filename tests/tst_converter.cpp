@@ -2,6 +2,9 @@
 // The converter that ships with the program, run as the screenshot button runs it, on BMPs that
 // the program itself wrote: of the empty window and of the window with the sample log decoded.
 #include "app/form1.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tests/support/windowtest.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,40 +24,25 @@ const QString BmpName = QStringLiteral("varnok_11032014.bmp");
 const QString PngName = QStringLiteral("varnok_11032014.png");
 const QRgb InputBoxGrey = qRgb(240, 240, 240);
 
-bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out, err;
-};
+using TestSupport::ReadFile;
+using TestSupport::Run;
+using TestSupport::WriteFile;
 
 // Runs the converter in folder; asUser: as an ordinary user even when the tests run as root, for
 // whom every folder is writable.
 Run Convert(const QString &folder, const QStringList &arguments, bool asUser = false)
 {
-    QProcess process;
-    process.setWorkingDirectory(folder);
+    TestSupport::Invocation invocation;
+    invocation.program = QStringLiteral(NCONVERT);
+    invocation.arguments = arguments;
+    invocation.workingDirectory = folder;
     if (asUser && ::geteuid() == 0) {
-        process.setChildProcessModifier([] {
+        invocation.childSetup = [] {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0)
                 ::_exit(125);
-        });
+        };
     }
-    process.start(QStringLiteral(NCONVERT), arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return TestSupport::RunProgram(invocation);
 }
 
 // Entries of the folder other than those expected: a leftover temporary file shows here.
@@ -98,10 +86,11 @@ void TestConverter::initTestCase()
     QVERIFY(shots.isValid());
     const QString config = shots.filePath(QStringLiteral("conf.ini"));
     QVERIFY(WriteFile(config, "IMAGE_PATH=" + QFile::encodeName(shots.path()) + "/\n"));
-    Form1 window(config);
-    Capture::Screenshot &feature = window.ScreenshotFeature();
-    feature.Today = [] { return QDate(2014, 3, 11); };
-    feature.StartProgram = [](const QString &, const QStringList &) { return true; };
+    Capture::Seams seams;
+    seams.Today = [] { return QDate(2014, 3, 11); };
+    seams.StartProgram = [](const QString &, const QStringList &) { return true; };
+    Telemetry::FrameStore store;
+    Form1 window(store, config, seams);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *button = window.findChild<QPushButton *>(QStringLiteral("Command1"));
@@ -115,7 +104,7 @@ void TestConverter::initTestCase()
     QVERIFY(!log.isEmpty());
     window.findChild<QPlainTextEdit *>(QStringLiteral("Text8"))
         ->setPlainText(QString::fromUtf8(log));
-    QVERIFY(window.Store().FrameCount() > 30);
+    QVERIFY(store.FrameCount() > 30);
     QTest::mouseClick(button, Qt::LeftButton);
     bmps_[QStringLiteral("decoded frames")] = ReadFile(bmp);
 
@@ -340,5 +329,5 @@ void TestConverter::refusesCommandLine()
     QCOMPARE(Others(folder_, {BmpName}), QStringList());
 }
 
-QTEST_MAIN(TestConverter)
+WINDOW_TEST_MAIN(TestConverter)
 #include "tst_converter.moc"

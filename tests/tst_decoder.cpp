@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telemetry/decoder.h"
+#include "telemetry/decodercore.h"
+#include "tests/support/framerule.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -8,8 +10,10 @@
 
 using Telemetry::ChannelCount;
 using Values = std::array<double, ChannelCount>;
+using Scan = QStringList (*)(const QString &text, qsizetype cut);
 
 Q_DECLARE_METATYPE(Values)
+Q_DECLARE_METATYPE(Scan)
 
 namespace {
 
@@ -38,47 +42,18 @@ QString Frame(int n)
         .toUpper();
 }
 
-// The rule as plainly as it can be said: cut at the line ends, upper-case each character, take out
-// blanks (a no-break space is one) and then each call sign in one pass from left to right, and
-// keep the 20-character lines with M3 and M5 in place.
 QStringList FramesByTheRule(const QString &text)
 {
-    QStringList lines;
-    QString line;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n' || c == QChar::LineSeparator ||
-            c == QChar::ParagraphSeparator) {
-            lines << line;
-            line.clear();
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        } else {
-            line += c;
-        }
-    }
-    if (!line.isEmpty())
-        lines << line;
-    QStringList frames;
-    for (const QString &raw : std::as_const(lines)) {
-        QString cleaned;
-        for (qsizetype i = 0; i < raw.size(); ++i) {
-            char32_t c = raw[i].unicode();
-            if (raw[i].isHighSurrogate() && i + 1 < raw.size() && raw[i + 1].isLowSurrogate())
-                c = QChar::surrogateToUcs4(raw[i], raw[i + 1]), ++i;
-            if (c == u' ' || c == 0x00A0)
-                continue;
-            cleaned += QString::fromUcs4(std::array<char32_t, 1>{QChar::toUpper(c)}.data(), 1);
-        }
-        cleaned.remove(QStringLiteral("QK2TPW"));
-        if (cleaned.size() == 20 && cleaned.startsWith(QLatin1String("M3")) &&
-            cleaned.mid(10, 2) == QLatin1String("M5"))
-            frames << cleaned;
-    }
-    return frames;
+    return TestSupport::FramesByTheRule(text, Telemetry::BeaconCallSign);
 }
 
+// Beacons of other call signs: the decoder must follow the rule for each as for its own.
+constexpr char16_t FourCharacters[] = u"DL1M";      // ends with a mark's letter
+constexpr char16_t EightCharacters[] = u"9A3MQK2W"; // a digit first, a mark inside
+constexpr char16_t Repeating[] = u"ABAB";           // its end can begin it again
+
 // Every frame the scanner finds in text, given in two pieces cut at cut.
+template <const char16_t *CallSign = Telemetry::BeaconCallSign>
 QStringList ScannedFrames(const QString &text, qsizetype cut)
 {
     QStringList frames;
@@ -86,7 +61,7 @@ QStringList ScannedFrames(const QString &text, qsizetype cut)
         frames << cleaned.toString();
         return true;
     };
-    Telemetry::FrameScanner scanner;
+    Telemetry::BasicFrameScanner<CallSign> scanner;
     scanner.Feed(QStringView(text).left(cut), collect);
     scanner.Feed(QStringView(text).mid(cut), collect);
     scanner.Finish(collect);
@@ -113,7 +88,9 @@ private slots:
     void piecesGiveSameFrames();
     void lineEndAtEveryPlace_data();
     void lineEndAtEveryPlace();
+    void randomTextsFollowTheRule_data();
     void randomTextsFollowTheRule();
+    void hexToLongOfEveryField();
 };
 
 void TestDecoder::line_data()
@@ -378,22 +355,59 @@ void TestDecoder::lineEndAtEveryPlace()
     }
 }
 
+void TestDecoder::randomTextsFollowTheRule_data()
+{
+    QTest::addColumn<QString>("callSign");
+    QTest::addColumn<Scan>("scan");
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("QK2TPW") << QString::fromUtf16(Telemetry::BeaconCallSign)
+                            << &ScannedFrames<Telemetry::BeaconCallSign> << 20240611u;
+    QTest::newRow("4 characters") << QString::fromUtf16(FourCharacters)
+                                  << &ScannedFrames<FourCharacters> << 4u;
+    QTest::newRow("8 characters") << QString::fromUtf16(EightCharacters)
+                                  << &ScannedFrames<EightCharacters> << 8u;
+    QTest::newRow("repeating") << QString::fromUtf16(Repeating) << &ScannedFrames<Repeating> << 2u;
+}
+
 void TestDecoder::randomTextsFollowTheRule()
 {
+    QFETCH(QString, callSign);
+    QFETCH(Scan, scan);
+    QFETCH(quint32, seed);
     // Pieces that make lines near frames: marks, fields, blanks of both kinds, the call sign
     // whole, broken and in lower case, characters beyond ASCII and a lone surrogate.
-    const QStringList pieces = {
-        QStringLiteral("M3"),         QStringLiteral("m3"),      QStringLiteral("M5"),
-        QStringLiteral("m"),          QStringLiteral("5"),       QStringLiteral("3"),
-        QStringLiteral("10"),         QStringLiteral("A7"),      QStringLiteral("ff"),
-        QStringLiteral(" "),          QStringLiteral("  "),      QStringLiteral("\u00A0"),
-        QStringLiteral("QK2TPW"),     QStringLiteral("qk2tpw"),  QStringLiteral("QK2"),
-        QStringLiteral("TPW"),        QStringLiteral("Q"),       QStringLiteral("W"),
-        QStringLiteral("\t"),         QStringLiteral("\u00E9"),  QStringLiteral("\u0131"),
-        QStringLiteral("\U0001D41A"), QStringLiteral("\xD800"),  QStringLiteral("\r\n"),
-        QStringLiteral("\n"),         QStringLiteral("\r"),      QStringLiteral("\u2029"),
-        QStringLiteral("DE"),         QStringLiteral("QK2TPW "), QStringLiteral("qk2 tpw")};
-    QRandomGenerator random(20240611);
+    const qsizetype half = callSign.size() / 2;
+    const QStringList pieces = {QStringLiteral("M3"),
+                                QStringLiteral("m3"),
+                                QStringLiteral("M5"),
+                                QStringLiteral("m"),
+                                QStringLiteral("5"),
+                                QStringLiteral("3"),
+                                QStringLiteral("10"),
+                                QStringLiteral("A7"),
+                                QStringLiteral("ff"),
+                                QStringLiteral(" "),
+                                QStringLiteral("  "),
+                                QStringLiteral("\u00A0"),
+                                callSign,
+                                callSign.toLower(),
+                                callSign.left(half),
+                                callSign.mid(half),
+                                callSign.left(1),
+                                callSign.right(1),
+                                QStringLiteral("\t"),
+                                QStringLiteral("\u00E9"),
+                                QStringLiteral("\u0131"),
+                                QStringLiteral("\U0001D41A"),
+                                QStringLiteral("\xD800"),
+                                QStringLiteral("\r\n"),
+                                QStringLiteral("\n"),
+                                QStringLiteral("\r"),
+                                QStringLiteral("\u2029"),
+                                QStringLiteral("DE"),
+                                callSign + u' ',
+                                callSign.left(half).toLower() + u' ' + callSign.mid(half)};
+    QRandomGenerator random(seed);
     int frames = 0;
     for (int round = 0; round < 3000; ++round) {
         QString text;
@@ -410,13 +424,41 @@ void TestDecoder::randomTextsFollowTheRule()
             } else
                 text += pieces[random.bounded(int(pieces.size()))];
         }
-        const QStringList expected = FramesByTheRule(text);
+        const QStringList expected = TestSupport::FramesByTheRule(text, callSign);
         frames += int(expected.size());
         const qsizetype cut = random.bounded(int(text.size()) + 1);
-        QVERIFY2(ScannedFrames(text, text.size()) == expected, qPrintable(text));
-        QVERIFY2(ScannedFrames(text, cut) == expected, qPrintable(text));
+        QVERIFY2(scan(text, text.size()) == expected, qPrintable(text));
+        QVERIFY2(scan(text, cut) == expected, qPrintable(text));
     }
     QVERIFY2(frames > 3000, qPrintable(QString::number(frames))); // the texts did hold frames
+}
+
+void TestDecoder::hexToLongOfEveryField()
+{
+    // Every field goes through HexToLong's two-character path; with "&H" in front the same
+    // characters take the general one. Both must agree for every character in either place
+    // (the first 256 with each other, every one with a set of partners).
+    const auto check = [](char16_t first, char16_t second) {
+        const char16_t field[] = {first, second};
+        const char16_t prefixed[] = {u'&', u'H', first, second};
+        return Telemetry::HexToLong(QStringView(field, 2)) ==
+               Telemetry::HexToLong(QStringView(prefixed, 4));
+    };
+    for (char16_t first = 0; first < 256; ++first) {
+        for (char16_t second = 0; second < 256; ++second)
+            QVERIFY2(check(first, second),
+                     qPrintable(QStringLiteral("%1 %2").arg(int(first)).arg(int(second))));
+    }
+    const char16_t partners[] = {u'0', u'9', u'A', u'f',   u'G',   u'X',   u'x',
+                                 u'H', u'&', u' ', 0x0660, 0xFF10, 0xFF21, 0xD800};
+    for (int c = 0; c <= 0xFFFF; ++c) {
+        for (const char16_t partner : partners) {
+            QVERIFY(check(char16_t(c), partner));
+            QVERIFY(check(partner, char16_t(c)));
+        }
+    }
+    QCOMPARE(Telemetry::HexToLong(u"A5"), 165); // and the two paths are not both wrong
+    QCOMPARE(Telemetry::HexToLong(u"&HA5"), 165);
 }
 
 QTEST_APPLESS_MAIN(TestDecoder)

@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "telemetry/decoder.h"
 #include "telemetry/formats.h"
+#include "tests/support/windowtest.h"
 #include "views/channelchart.h"
 
 #include <QAccessible>
@@ -241,7 +242,8 @@ private slots:
 private:
     void Open()
     {
-        window_ = std::make_unique<Form1>();
+        store_ = Telemetry::FrameStore(); // every case starts with a new program
+        window_ = std::make_unique<Form1>(store_);
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }
@@ -264,6 +266,7 @@ private:
     }
     QString Counter() const { return Child<QLineEdit>(QStringLiteral("Text2"))->text(); }
 
+    Telemetry::FrameStore store_; // outlives the window, as the program's does
     std::unique_ptr<Form1> window_;
 };
 
@@ -465,7 +468,7 @@ void TestDesktop::keyboardOnly()
     QCOMPARE(focus(), Child(QStringLiteral("Text8")));
     QApplication::clipboard()->setText(Frames(1, 12));
     press(Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(window_->Store().FrameCount(), 12);
+    QCOMPARE(store_.FrameCount(), 12);
     QCOMPARE(Counter(), QStringLiteral("#1 / 12"));
 
     // The option buttons are one stop, the selected channel's; the arrows go in channel order.
@@ -490,7 +493,7 @@ void TestDesktop::keyboardOnly()
     QVERIFY(selected(4));
     QCOMPARE(caption->title(), QStringLiteral("Total Volt [V]"));
     QCOMPARE(Child<Views::ChannelChart>(QStringLiteral("MSChart1"))->Points().at(2).y(),
-             window_->Store().Frame(3)->Value[4]);
+             store_.Frame(3)->Value[4]);
 
     // On to the scroll bar past the status line and the "S" button; the chart takes no focus.
     QWidgetList stops;
@@ -534,12 +537,12 @@ void TestDesktop::tabLeavesTheInputBox()
     auto *input = Child<QPlainTextEdit>(QStringLiteral("Text8"));
     input->setFocus();
     QTest::keyClicks(input, QStringLiteral("M3 10 20 30 40 M5 50 60 70 80"));
-    QCOMPARE(window_->Store().FrameCount(), 1);
+    QCOMPARE(store_.FrameCount(), 1);
     // A typed tab moves on and leaves the frame line as it was.
     QTest::keyClick(input, Qt::Key_Tab);
     QVERIFY(!input->hasFocus());
     QCOMPARE(input->toPlainText(), QStringLiteral("M3 10 20 30 40 M5 50 60 70 80"));
-    QCOMPARE(window_->Store().FrameCount(), 1);
+    QCOMPARE(store_.FrameCount(), 1);
     // A pasted tab is a character of its line like any other.
     Paste(QStringLiteral("a\tb"));
     QCOMPARE(input->toPlainText(), QStringLiteral("a\tb"));
@@ -603,5 +606,5 @@ void TestDesktop::screenReaderNames()
         QCOMPARE(name(Child("Label2", channel)), QString());
 }
 
-QTEST_MAIN(TestDesktop)
+WINDOW_TEST_MAIN(TestDesktop)
 #include "tst_desktop.moc"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window driven as an operator would: typing, pasting, clicking and scrolling.
 #include "app/form1.h"
+#include "tests/support/windowtest.h"
 #include "views/channelchart.h"
 #include "views/textmirror.h"
 
@@ -92,14 +93,12 @@ private slots:
     void noFramesThenFrames();
     void scrollingShowsFrames();
     void thumbReportsOnRelease();
-    void panelKeepsTextsForSlotsAboveCount();
+    void shrinkingShowsLastFrameKeepsHigherSlots();
+    void selectingAChannel_data();
     void selectingAChannel();
-    void chartFollowsChannel_data();
-    void chartFollowsChannel();
     void chartShrinksWithFewerFrames();
     void editBringsBackTotalCurrent();
     void panelRoundsChartDoesNot();
-    void selectingBeforeAnyFrame();
     void chartTipNamesThePoint_data();
     void chartTipNamesThePoint();
     void unchangedBoxesAreNotWritten();
@@ -151,13 +150,15 @@ private:
         }
     }
 
+    Telemetry::FrameStore store_; // outlives the window, as the program's does
     std::unique_ptr<Form1> window_;
 };
 
 void TestForm1::init()
 {
     QLocale::setDefault(QLocale::c());
-    window_ = std::make_unique<Form1>();
+    store_ = Telemetry::FrameStore(); // every case starts with a new program
+    window_ = std::make_unique<Form1>(store_);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
@@ -205,7 +206,7 @@ void TestForm1::startUpState()
     QCOMPARE(Child<QPushButton>(QStringLiteral("Command1"))->text(), QStringLiteral("S"));
     QCOMPARE(Child<QGroupBox>(QStringLiteral("Frame2"))->title(), QStringLiteral("Telemetry"));
     QCOMPARE(MSChart1()->toolTip(), QStringLiteral("graphical value"));
-    QCOMPARE(window_->Store().FrameCount(), 0);
+    QCOMPARE(store_.FrameCount(), 0);
     // Screen readers name each value box by its channel and unit.
     QCOMPARE(Text1(0)->accessibleName(), QStringLiteral("Sat Time"));
     QCOMPARE(Text1(5)->accessibleName(), QStringLiteral("Total Curr, mA"));
@@ -291,23 +292,23 @@ void TestForm1::menus()
     // "Open" does nothing.
     file[0]->trigger();
     QVERIFY(Text8()->toPlainText().isEmpty());
-    QCOMPARE(window_->Store().FrameCount(), 0);
+    QCOMPARE(store_.FrameCount(), 0);
 }
 
 void TestForm1::typingDecodesOnEveryChange()
 {
     Text8()->setFocus();
     QTest::keyClicks(Text8(), QStringLiteral("m3 10 20 30 40 m5 50 60 70 8"));
-    QCOMPARE(window_->Store().FrameCount(), 0);
+    QCOMPARE(store_.FrameCount(), 0);
     QVERIFY(HScroll1()->isEnabled());
     QCOMPARE(Text2()->text(), QStringLiteral("#0 / 0"));
     QTest::keyClicks(Text8(), QStringLiteral("0"));
-    QCOMPARE(window_->Store().FrameCount(), 1);
+    QCOMPARE(store_.FrameCount(), 1);
     QCOMPARE(Text2()->text(), QStringLiteral("#1 / 1"));
     QCOMPARE(HScroll1()->maximum(), 1);
     QCOMPARE(Text1(5)->text(), QStringLiteral("1900.80"));
     QTest::keyClick(Text8(), Qt::Key_Backspace);
-    QCOMPARE(window_->Store().FrameCount(), 0);
+    QCOMPARE(store_.FrameCount(), 0);
     QCOMPARE(Text2()->text(), QStringLiteral("#0 / 0"));
 }
 
@@ -323,7 +324,7 @@ void TestForm1::pasteLineEnds()
 {
     QFETCH(QString, separator);
     Paste(Frames(1, 12, separator));
-    QCOMPARE(window_->Store().FrameCount(), 12);
+    QCOMPARE(store_.FrameCount(), 12);
     QCOMPARE(Text2()->text(), QStringLiteral("#1 / 12"));
     QCOMPARE(HScroll1()->maximum(), 12);
     QCOMPARE(HScroll1()->minimum(), 1);
@@ -347,7 +348,7 @@ void TestForm1::noFramesThenFrames()
 {
     Paste(Frames(1, 3));
     Paste(QStringLiteral("nothing to decode"));
-    QCOMPARE(window_->Store().FrameCount(), 0);
+    QCOMPARE(store_.FrameCount(), 0);
     QVERIFY(HScroll1()->isEnabled());
     QCOMPARE(HScroll1()->maximum(), 0);
     QCOMPARE(HScroll1()->value(), 0);
@@ -395,54 +396,57 @@ void TestForm1::thumbReportsOnRelease()
     QCOMPARE(Text1(2)->text(), QStringLiteral("7"));
 }
 
-void TestForm1::panelKeepsTextsForSlotsAboveCount()
+void TestForm1::shrinkingShowsLastFrameKeepsHigherSlots()
 {
     Paste(Frames(1, 8));
     HScroll1()->setValue(8);
     Paste(Frames(21, 25));
-    QCOMPARE(window_->Store().FrameCount(), 5);
-    QCOMPARE(window_->Store().Frame(7)->Value[2], 7.0);
+    // The scroll bar is pulled back to the new last frame, and the panel shows that frame.
+    QCOMPARE(HScroll1()->value(), 5);
+    QCOMPARE(Text2()->text(), QStringLiteral("#5 / 5"));
     QCOMPARE(Text1(2)->text(), QStringLiteral("25"));
+    // The slots above the new count keep the earlier frames.
+    QCOMPARE(store_.FrameCount(), 5);
+    QCOMPARE(store_.Frame(7)->Value[2], 7.0);
+    QCOMPARE(store_.Frame(8)->Value[2], 8.0);
+}
+
+void TestForm1::selectingAChannel_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("RSSI") << Frames(1, 12) << 2 << "RSSI";
+    QTest::newRow("Total Volt") << Frames(1, 12) << 4 << "Total Volt [V]";
+    QTest::newRow("Total Curr") << Frames(1, 12) << 5 << "Total Curr [mA]";
+    QTest::newRow("Sat Time") << Frames(1, 12) << 0 << "Sat Time";
+    QTest::newRow("LiIon Batt Volt") << Frames(1, 12) << 12 << "LiIon Batt Volt [V]";
+    // Before any text: nothing to chart, the rest as ever.
+    QTest::newRow("before any frame") << QString() << 9 << "COM (RX) Volt [V]";
 }
 
 void TestForm1::selectingAChannel()
 {
-    Paste(Frames(1, 12));
-    CheckSelected(5);
-    const QStringList texts = PanelTexts();
-    QTest::mouseClick(Option1(4), Qt::LeftButton);
-    CheckSelected(4);
-    QCOMPARE(Frame1()->title(), QStringLiteral("Total Volt [V]"));
-    QCOMPARE(PanelTexts(), texts); // selecting changes only colours
-    // Clicking it again runs every step again.
-    QTest::mouseClick(Option1(4), Qt::LeftButton);
-    CheckSelected(4);
-    QCOMPARE(MSChart1()->Points().size(), 12);
-}
-
-void TestForm1::chartFollowsChannel_data()
-{
-    QTest::addColumn<int>("channel");
-    QTest::addColumn<QString>("caption");
-    QTest::newRow("RSSI") << 2 << "RSSI";
-    QTest::newRow("Total Volt") << 4 << "Total Volt [V]";
-    QTest::newRow("Total Curr") << 5 << "Total Curr [mA]";
-    QTest::newRow("Sat Time") << 0 << "Sat Time";
-    QTest::newRow("LiIon Batt Volt") << 12 << "LiIon Batt Volt [V]";
-}
-
-void TestForm1::chartFollowsChannel()
-{
+    QFETCH(QString, text);
     QFETCH(int, channel);
     QFETCH(QString, caption);
-    Paste(Frames(1, 12));
-    QTest::mouseClick(Option1(channel), Qt::LeftButton);
-    QCOMPARE(Frame1()->title(), caption);
-    const QList<QPointF> points = MSChart1()->Points();
-    QCOMPARE(points.size(), 12);
-    for (int frame = 1; frame <= 12; ++frame) {
-        QCOMPARE(points[frame - 1].x(), double(frame));
-        QCOMPARE(points[frame - 1].y(), window_->Store().Frame(frame)->Value[channel]);
+    if (!text.isEmpty()) {
+        Paste(text);
+        CheckSelected(5);
+    }
+    const QStringList texts = PanelTexts();
+    // Clicking it again runs every step again.
+    for (int click = 1; click <= 2; ++click) {
+        QTest::mouseClick(Option1(channel), Qt::LeftButton);
+        CheckSelected(channel);
+        QCOMPARE(Frame1()->title(), caption);
+        QCOMPARE(PanelTexts(), texts); // selecting changes only colours
+        const QList<QPointF> points = MSChart1()->Points();
+        QCOMPARE(points.size(), store_.FrameCount());
+        for (int frame = 1; frame <= store_.FrameCount(); ++frame) {
+            QCOMPARE(points[frame - 1].x(), double(frame));
+            QCOMPARE(points[frame - 1].y(), store_.Frame(frame)->Value[channel]);
+        }
     }
 }
 
@@ -467,7 +471,7 @@ void TestForm1::editBringsBackTotalCurrent()
     QTest::keyClicks(Text8(), QStringLiteral("x"));
     CheckSelected(5);
     QCOMPARE(Frame1()->title(), QStringLiteral("Total Curr [mA]"));
-    QCOMPARE(MSChart1()->Points().first().y(), window_->Store().Frame(1)->Value[5]);
+    QCOMPARE(MSChart1()->Points().first().y(), store_.Frame(1)->Value[5]);
 }
 
 void TestForm1::panelRoundsChartDoesNot()
@@ -477,14 +481,6 @@ void TestForm1::panelRoundsChartDoesNot()
     QCOMPARE(Text1(4)->text(), QStringLiteral("3.14"));
     QTest::mouseClick(Option1(4), Qt::LeftButton);
     QCOMPARE(MSChart1()->Points().first().y(), 80 * 0.0392);
-}
-
-void TestForm1::selectingBeforeAnyFrame()
-{
-    QTest::mouseClick(Option1(9), Qt::LeftButton);
-    CheckSelected(9);
-    QCOMPARE(Frame1()->title(), QStringLiteral("COM (RX) Volt [V]"));
-    QVERIFY(MSChart1()->Points().isEmpty());
 }
 
 void TestForm1::chartTipNamesThePoint_data()
@@ -583,7 +579,7 @@ void TestForm1::oneDecodePerChangeOfText()
     auto *highlighter = new MarkHighlighter(Text8()->document());
     Paste(Frames(1, 5));
     QCOMPARE(decodes.size(), 1);
-    QCOMPARE(window_->Store().FrameCount(), 5);
+    QCOMPARE(store_.FrameCount(), 5);
     QCOMPARE(text->Text(), Text8()->document()->toRawText());
 
     // Formatting the text, as a highlighter does after every edit and when asked, is no change
@@ -606,12 +602,12 @@ void TestForm1::oneDecodePerChangeOfText()
     QCOMPARE(decodes.size(), 3);
     Text8()->setPlainText(Frames(1, 2));
     QCOMPARE(decodes.size(), 4);
-    QCOMPARE(window_->Store().FrameCount(), 2);
+    QCOMPARE(store_.FrameCount(), 2);
     Text8()->clear();
     QCOMPARE(decodes.size(), 5);
-    QCOMPARE(window_->Store().FrameCount(), 0);
+    QCOMPARE(store_.FrameCount(), 0);
     QCOMPARE(text->Text(), QString());
 }
 
-QTEST_MAIN(TestForm1)
+WINDOW_TEST_MAIN(TestForm1)
 #include "tst_form1.moc"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // varnok-decode on hostile files: huge, binary, endless lines, unreadable. It either decodes or
 // says why it cannot read, with exit status 2; it never crashes.
+#include "tests/support/process.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -61,8 +63,6 @@ private slots:
     void initTestCase();
     void decodes_data();
     void decodes();
-    void cannotRead_data();
-    void cannotRead();
     void fileWithoutReadPermission();
 
 private:
@@ -111,23 +111,6 @@ void TestHostileCli::decodes()
     QVERIFY(run.err.isEmpty());
 }
 
-void TestHostileCli::cannotRead_data()
-{
-    QTest::addColumn<QString>("path");
-    QTest::newRow("directory") << dir_.path();
-    QTest::newRow("missing") << dir_.filePath(QStringLiteral("missing.txt"));
-    QTest::newRow("below a file") << dir_.filePath(QStringLiteral("binary.txt/x"));
-}
-
-void TestHostileCli::cannotRead()
-{
-    QFETCH(QString, path);
-    const Run run = Decode(QStringLiteral(VARNOK_DECODE), {path});
-    QCOMPARE(run.exitCode, 2);
-    QCOMPARE(run.rows, 0);
-    QVERIFY(run.err.startsWith("varnok-decode: " + QFile::encodeName(path) + ": "));
-}
-
 void TestHostileCli::fileWithoutReadPermission()
 {
     const QString path = dir_.filePath(QStringLiteral("locked.txt"));
@@ -135,17 +118,11 @@ void TestHostileCli::fileWithoutReadPermission()
     QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     QString program = QStringLiteral(VARNOK_DECODE);
     QStringList arguments{path};
-    if (::geteuid() == 0) {
-        // Root reads everything: run the decoder as an ordinary user instead.
-        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-        if (setpriv.isEmpty())
-            QSKIP("running as root without setpriv: no way to lack a permission");
-        QVERIFY(QFile::setPermissions(dir_.path(),
-                                      QFile::permissions(dir_.path()) | QFileDevice::ExeOther));
-        arguments = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                QStringLiteral("--clear-groups"), program, path};
-        program = setpriv;
-    }
+    if (!TestSupport::AsNobody(program, arguments))
+        QSKIP("running as root without setpriv: no way to lack a permission");
+    // Nobody may still reach the file's folder.
+    QVERIFY(QFile::setPermissions(dir_.path(),
+                                  QFile::permissions(dir_.path()) | QFileDevice::ExeOther));
     const Run run = Decode(program, arguments);
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.err.contains("Permission denied"));

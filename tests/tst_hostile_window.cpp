@@ -3,6 +3,7 @@
 // scroll bar, the counter, the panel and the chart all agree with the frame count.
 #include "app/form1.h"
 #include "telemetry/formats.h"
+#include "tests/support/windowtest.h"
 #include "views/channelchart.h"
 
 #include <QLineEdit>
@@ -45,7 +46,8 @@ private slots:
     void pastes();
 
 private:
-    void CheckConsistent(const Form1 &window, int expectedFrames);
+    void CheckConsistent(const Form1 &window, const Telemetry::FrameStore &store,
+                         int expectedFrames);
 };
 
 void TestHostileWindow::pastes_data()
@@ -70,7 +72,8 @@ void TestHostileWindow::pastes()
     QFETCH(QString, text);
     QFETCH(int, frames);
 
-    Form1 window;
+    Telemetry::FrameStore store;
+    Form1 window(store);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *input = window.findChild<QPlainTextEdit *>(QStringLiteral("Text8"));
@@ -79,12 +82,12 @@ void TestHostileWindow::pastes()
     window.findChild<QScrollBar *>(QStringLiteral("HScroll1"))->setValue(7);
     input->selectAll();
     input->insertPlainText(text);
-    CheckConsistent(window, frames);
+    CheckConsistent(window, store, frames);
 }
 
-void TestHostileWindow::CheckConsistent(const Form1 &window, int expectedFrames)
+void TestHostileWindow::CheckConsistent(const Form1 &window, const Telemetry::FrameStore &store,
+                                        int expectedFrames)
 {
-    const Telemetry::FrameStore &store = window.Store();
     QCOMPARE(store.FrameCount(), expectedFrames);
     const auto *scroll = window.findChild<QScrollBar *>(QStringLiteral("HScroll1"));
     QVERIFY(scroll->isEnabled());
@@ -107,5 +110,5 @@ void TestHostileWindow::CheckConsistent(const Form1 &window, int expectedFrames)
     }
 }
 
-QTEST_MAIN(TestHostileWindow)
+WINDOW_TEST_MAIN(TestHostileWindow)
 #include "tst_hostile_window.moc"

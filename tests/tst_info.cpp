@@ -3,6 +3,7 @@
 // with both windows open, driven in the application's own event loop.
 #include "app/form1.h"
 #include "app/info.h"
+#include "tests/support/windowtest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -80,12 +81,13 @@ private:
         return child;
     }
 
+    Telemetry::FrameStore store_;
     QPointer<Form1> form_;
 };
 
 void TestInfo::init()
 {
-    form_ = new Form1;
+    form_ = new Form1(store_);
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_));
 }
@@ -373,5 +375,5 @@ void TestInfo::closingTheMainWindowKeepsTheAboutBox()
     QVERIFY(about.isNull());
 }
 
-QTEST_MAIN(TestInfo)
+WINDOW_TEST_MAIN(TestInfo)
 #include "tst_info.moc"

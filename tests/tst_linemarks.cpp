@@ -2,6 +2,7 @@
 // The marks of the input box's lines in the real main window: what a paste shows, what hovering
 // a line tells, and how an edit moves the marks along with the decode.
 #include "app/form1.h"
+#include "tests/support/windowtest.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -97,12 +98,14 @@ private:
         return marks.isEmpty() ? QColor() : marks.first().format.background().color();
     }
 
+    Telemetry::FrameStore store_; // outlives the window, as the program's does
     std::unique_ptr<Form1> window_;
 };
 
 void TestLineMarks::init()
 {
-    window_ = std::make_unique<Form1>();
+    store_ = Telemetry::FrameStore(); // every case starts with a new program
+    window_ = std::make_unique<Form1>(store_);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
@@ -133,7 +136,7 @@ void TestLineMarks::tips()
     QFETCH(int, line);
     QFETCH(QString, tip);
     Paste(MixedLog());
-    QCOMPARE(window_->Store().FrameCount(), 100);
+    QCOMPARE(store_.FrameCount(), 100);
     QCOMPARE(Text2()->text(), QStringLiteral("#1 / 100"));
     // A tip shown over another line must not stay over this one.
     QVERIFY(!TipOver(line == 1 ? 7 : 1).isEmpty());
@@ -167,7 +170,7 @@ void TestLineMarks::linesWithinOneParagraph()
     QTest::keyClick(Text8(), Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClicks(Text8(), Frame(2));
     QCOMPARE(Text8()->document()->blockCount(), 1);
-    QCOMPARE(window_->Store().FrameCount(), 2);
+    QCOMPARE(store_.FrameCount(), 2);
 
     const QList<QTextLayout::FormatRange> marks = Marks(0);
     QCOMPARE(marks.size(), 3);
@@ -249,9 +252,9 @@ void TestLineMarks::repairingANearMiss()
     QCOMPARE(contents.size(), 1);
     QCOMPARE(Line(1).text(), QStringLiteral("M3 10 20 30 40 M5 50 60 70 80 QK2TPW"));
     QCOMPARE(MarkColour(1), frame);
-    QCOMPARE(window_->Store().FrameCount(), 4);
+    QCOMPARE(store_.FrameCount(), 4);
     QCOMPARE(Text2()->text(), QStringLiteral("#1 / 4"));
-    QCOMPARE(window_->Store().Frame(2)->Raw, QStringLiteral("M310203040M550607080"));
+    QCOMPARE(store_.Frame(2)->Raw, QStringLiteral("M310203040M550607080"));
     // The frames after it move up by one.
     QCOMPARE(TipOver(1), QStringLiteral("frame 2"));
     QCOMPARE(TipOver(2), QStringLiteral("frame 3"));
@@ -269,5 +272,5 @@ void TestLineMarks::repairingANearMiss()
     QCOMPARE(TipOver(1), NearMissReason);
 }
 
-QTEST_MAIN(TestLineMarks)
+WINDOW_TEST_MAIN(TestLineMarks)
 #include "tst_linemarks.moc"

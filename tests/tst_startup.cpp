@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program started from outside: what it answers on the command line and without a display.
+#include "tests/support/process.h"
+
 #include <QProcess>
 #include <QTest>
 
@@ -16,21 +18,19 @@ QProcessEnvironment WithoutDisplay()
 
 struct Run
 {
-    QProcess::ExitStatus status;
-    int code;
+    int code; // -1 for a crash
     QString out, err;
 };
 
 Run Varnok(const QStringList &arguments)
 {
-    QProcess process;
-    process.setProcessEnvironment(WithoutDisplay());
-    process.start(QStringLiteral(VARNOK), arguments);
-    if (!process.waitForFinished(30000))
-        process.kill();
-    return {process.exitStatus(), process.exitCode(),
-            QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+    TestSupport::Invocation invocation;
+    invocation.program = QStringLiteral(VARNOK);
+    invocation.arguments = arguments;
+    invocation.environment = WithoutDisplay();
+    invocation.timeoutMs = 30000;
+    const TestSupport::Run run = TestSupport::RunProgram(invocation);
+    return {run.exitCode, QString::fromLocal8Bit(run.out), QString::fromLocal8Bit(run.err)};
 }
 
 } // namespace
@@ -65,7 +65,6 @@ void TestStartup::answersWithoutDisplay()
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
     const Run run = Varnok(arguments);
-    QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.code, 0);
     QVERIFY2(run.out.contains(expected), qPrintable(run.out));
 }
@@ -74,7 +73,6 @@ void TestStartup::answersWithoutDisplay()
 void TestStartup::noDisplay()
 {
     const Run run = Varnok({});
-    QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.code, 1);
     QVERIFY2(run.err.contains(QStringLiteral("varnok: no display could be opened")),
              qPrintable(run.err));
@@ -100,7 +98,6 @@ void TestStartup::unknownOption()
 {
     const Run run = Varnok(
         {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--bogus")});
-    QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.code, 1);
     QVERIFY2(run.err.contains(QStringLiteral("Unknown option 'bogus'")), qPrintable(run.err));
 }

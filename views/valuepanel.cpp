@@ -3,6 +3,7 @@
 
 #include "telemetry/decoder.h"
 #include "telemetry/formats.h"
+#include "views/colours.h"
 
 #include <QLineEdit>
 #include <QLocale>
@@ -14,10 +15,7 @@ namespace {
 // A fixed background takes a fixed text colour too: the theme's own text colour may be light.
 void SetBackground(QLineEdit *box, const QColor &colour)
 {
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, colour);
-    palette.setColor(QPalette::Text, ValuePanel::TextColour);
-    box->setPalette(palette);
+    SetColours(box, {{QPalette::Base, colour}, {QPalette::Text, ValuePanel::TextColour}});
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 #include "telemetry/framestore.h"
 
 #include <QColor>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 class QLineEdit;
