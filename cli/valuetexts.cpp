@@ -8,26 +8,6 @@
 
 namespace Batch {
 
-namespace {
-
-constexpr std::array<std::int8_t, 128> HexDigits = [] {
-    std::array<std::int8_t, 128> digits{};
-    for (int c = 0; c < 128; ++c) {
-        digits[c] = c >= '0' && c <= '9'   ? c - '0'
-                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                           : -1;
-    }
-    return digits;
-}();
-
-int HexDigit(char16_t u)
-{
-    return u < HexDigits.size() ? HexDigits[u] : -1;
-}
-
-} // namespace
-
 ValueTexts::ValueTexts(NumberForm form)
 {
     // A frame that holds the same field in all eight places gives every channel's value for it.
@@ -68,11 +48,8 @@ std::array<std::uint8_t, Telemetry::ChannelCount> ValueTexts::Fields(QStringView
         if (start < 0 || start >= raw.size())
             continue;
         const QStringView field = raw.sliced(start, std::min<qsizetype>(2, raw.size() - start));
-        // Two hex digits, nearly every field, are their value; HexToLong decides the rest.
-        const int high = field.size() == 2 ? HexDigit(field[0].unicode()) : -1;
-        const int low = high < 0 ? -1 : HexDigit(field[1].unicode());
-        fields[channel] = static_cast<std::uint8_t>(
-            low >= 0 ? high * 16 + low : Telemetry::HexToLong(field)); // within 0 to 255
+        // The decoder's own conversion, so that a row holds the value the window shows.
+        fields[channel] = static_cast<std::uint8_t>(Telemetry::HexToLong(field)); // 0 to 255
     }
     return fields;
 }
