@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The operator's view: one character typed into or deleted from the input box of the real main
 // window, up to the end of its change handling (decode, value panel, chart).
-#include "app/form1.h"
 #include "bench/benchmarks.h"
+#include "bench/median.h"
+#include "bench/shownwindow.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -36,22 +37,14 @@ protected:
     }
 };
 
-double Median(std::vector<double> values)
-{
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
 void Edit(benchmark::State &state, const QString &log)
 {
-    Telemetry::FrameStore store;
-    Form1 window(store);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) {
+    const ShownWindow window;
+    QPlainTextEdit *box = window.Text8();
+    if (!box) {
         state.SkipWithError("the main window was not shown");
         return;
     }
-    auto *box = window.findChild<QPlainTextEdit *>(QStringLiteral("Text8"));
     box->setFocus();
     box->setPlainText(log);
     box->moveCursor(QTextCursor::End);
@@ -81,7 +74,7 @@ void Edit(benchmark::State &state, const QString &log)
     if (box->document()->characterCount() != characters)
         state.SkipWithError("the edits did not cancel out");
     state.counters["shown_ms"] = Median(shown) * 1e3;
-    state.counters["frames"] = store.FrameCount();
+    state.counters["frames"] = window.Frames().FrameCount();
     state.counters["box_paints"] = static_cast<double>(boxPaints.paints) / EditCount;
     state.SetBytesProcessed(LogBytes(log));
     state.counters["bytes"] = static_cast<double>(LogBytes(log));

@@ -3,8 +3,9 @@
 // into the empty box, and one character typed at the end of it and taken back. Each runs with
 // the marks and with the box's marker taken off, so that both stand side by side. And the tip
 // of the last line, which counts the frames of every line before it.
-#include "app/form1.h"
 #include "bench/benchmarks.h"
+#include "bench/median.h"
+#include "bench/shownwindow.h"
 #include "views/linemarks.h"
 
 #include <QCoreApplication>
@@ -35,24 +36,16 @@ double ThreadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-double Median(std::vector<double> values)
-{
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
 enum class Action { Paste, Type };
 
 void Run(benchmark::State &state, const QString &log, Action action, bool marked)
 {
-    Telemetry::FrameStore store;
-    Form1 window(store);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) {
+    const ShownWindow window;
+    QPlainTextEdit *box = window.Text8();
+    if (!box) {
         state.SkipWithError("the main window was not shown");
         return;
     }
-    auto *box = window.findChild<QPlainTextEdit *>(QStringLiteral("Text8"));
     if (!marked) {
         // The window as it was before its lines were marked.
         for (auto *marker : box->document()->findChildren<QSyntaxHighlighter *>())
@@ -97,21 +90,19 @@ void Run(benchmark::State &state, const QString &log, Action action, bool marked
     }
     state.counters["shown_ms"] = Median(shown) * 1e3;
     state.counters["cpu_ms"] = Median(cpu) * 1e3;
-    state.counters["frames"] = store.FrameCount();
+    state.counters["frames"] = window.Frames().FrameCount();
     state.SetBytesProcessed(LogBytes(log));
     state.counters["bytes"] = static_cast<double>(LogBytes(log));
 }
 
 void Tip(benchmark::State &state, const QString &log)
 {
-    Telemetry::FrameStore store;
-    Form1 window(store);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) {
+    const ShownWindow window;
+    QPlainTextEdit *box = window.Text8();
+    if (!box) {
         state.SkipWithError("the main window was not shown");
         return;
     }
-    auto *box = window.findChild<QPlainTextEdit *>(QStringLiteral("Text8"));
     auto *marks = box->document()->findChild<Views::LineMarks *>();
     box->setPlainText(log);
     box->moveCursor(QTextCursor::End);

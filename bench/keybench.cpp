@@ -19,6 +19,7 @@
 // key from the server together with the key, answers it on the spot and only then handles the key
 // it queued, and a second ping may still overtake a key that waits in the toolkit's queue.
 #include "bench/beaconlog.h"
+#include "bench/median.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -43,20 +44,13 @@
 
 namespace {
 
+using Bench::Median;
+
 using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 struct Options
