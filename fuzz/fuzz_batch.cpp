@@ -7,6 +7,7 @@
 #include "cli/batchdecoder.h"
 #include "cli/csvwriter.h"
 #include "fuzzcheck.h"
+#include "tests/support/framerule.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -108,26 +109,6 @@ QString PlainText(const std::uint8_t *data, std::size_t size)
     return text;
 }
 
-// CR LF, CR, LF and the Unicode line and paragraph separators end a line.
-QStringList PlainLines(const QString &text)
-{
-    QStringList lines;
-    QString line;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029)) {
-            lines << line;
-            line.clear();
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        } else {
-            line += c;
-        }
-    }
-    lines << line;
-    return lines;
-}
-
 // Upper case, every blank removed (a no-break space counts as one, as in the input box), then
 // every call sign, in one pass from the left.
 QString PlainCleaned(const QString &line)
@@ -160,7 +141,7 @@ struct PlainFrame
 QList<PlainFrame> PlainFrames(const std::uint8_t *data, std::size_t size)
 {
     QList<PlainFrame> frames;
-    const QStringList lines = PlainLines(PlainText(data, size));
+    const QStringList lines = TestSupport::PlainLines(PlainText(data, size));
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QString cleaned = PlainCleaned(lines[n]);
         if (!PlainIsFrame(cleaned))

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The input box takes pastes and drops its own, shorter way: the text that results, the cursor
 // and the undo steps must be those of the toolkit's plain text box.
+#include "tests/support/gestures.h"
 #include "views/inputbox.h"
 
 #include <QApplication>
@@ -12,20 +13,7 @@
 #include <QTextDocument>
 #include <functional>
 
-namespace {
-
-// A drag that enters the box, moves to a place and drops its data there.
-void Drop(QPlainTextEdit &box, const QMimeData &data, const QPoint &at)
-{
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(box.viewport(), &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(box.viewport(), &move);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(box.viewport(), &drop);
-}
-
-} // namespace
+using TestSupport::Drop;
 
 class TestInputBox : public QObject
 {

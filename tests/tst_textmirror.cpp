@@ -2,6 +2,7 @@
 // The mirror of the input box's text against the document itself, over random edits of every
 // kind an operator or the program makes, with a highlighter re-formatting the text all along.
 // The box is the program's own, whose pastes and drops take a shorter way.
+#include "tests/support/gestures.h"
 #include "views/inputbox.h"
 #include "views/textmirror.h"
 
@@ -220,12 +221,7 @@ void TestTextMirror::randomEdits()
                 data.setText(RandomText(5));
                 const QPoint at(random_.bounded(box.viewport()->width()),
                                 random_.bounded(box.viewport()->height()));
-                QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-                QApplication::sendEvent(box.viewport(), &enter);
-                QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-                QApplication::sendEvent(box.viewport(), &move);
-                QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-                QApplication::sendEvent(box.viewport(), &drop);
+                TestSupport::Drop(box, data, at);
             });
             break;
         case 9:

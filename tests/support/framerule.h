@@ -11,10 +11,9 @@
 
 namespace TestSupport {
 
-// Cut at the line ends (CR LF, CR, LF, line and paragraph separator), upper-case each character,
-// take out blanks (a no-break space is one) and then each call sign in one pass from left to
-// right, and keep the 20-character lines with M3 and M5 in place.
-inline QStringList FramesByTheRule(const QString &text, QStringView callSign)
+// Every line of text, cut at CR LF, CR, LF and the line and paragraph separators; a text that
+// ends with a line end has an empty last line.
+inline QStringList PlainLines(const QString &text)
 {
     QStringList lines;
     QString line;
@@ -30,8 +29,16 @@ inline QStringList FramesByTheRule(const QString &text, QStringView callSign)
             line += c;
         }
     }
-    if (!line.isEmpty())
-        lines << line;
+    lines << line;
+    return lines;
+}
+
+// Cut at the line ends (CR LF, CR, LF, line and paragraph separator), upper-case each character,
+// take out blanks (a no-break space is one) and then each call sign in one pass from left to
+// right, and keep the 20-character lines with M3 and M5 in place.
+inline QStringList FramesByTheRule(const QString &text, QStringView callSign)
+{
+    const QStringList lines = PlainLines(text);
 
     QStringList frames;
     for (const QString &raw : std::as_const(lines)) {
