@@ -60,14 +60,14 @@ constexpr int ValueBoxCovered = (Layout::TextHeight - Layout::GridRowStep) / Lay
 
 } // namespace
 
-Form1::Form1(Telemetry::FrameStore &Frames, QWidget *parent)
-    : Form1(Frames, Config::FindConfigPath(), Capture::Seams(), parent)
+Form1::Form1(Telemetry::FrameStore &frames, QWidget *parent)
+    : Form1(frames, Config::FindConfigPath(), Capture::Seams(), parent)
 {
 }
 
-Form1::Form1(Telemetry::FrameStore &Frames, const QString &configPath, const Capture::Seams &seams,
+Form1::Form1(Telemetry::FrameStore &frames, const QString &configPath, const Capture::Seams &seams,
              QWidget *parent)
-    : QMainWindow(parent), Frames(Frames), screenshot_(seams)
+    : QMainWindow(parent), Frames(frames), screenshot_(seams)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("VARNOK CW Telemetry Decoder (QF7ZX)"));
@@ -128,13 +128,13 @@ void Form1::CreateControls()
         const QByteArray suffix = '(' + QByteArray::number(channel) + ')';
 
         auto *option = new Controls::OptionButton(QStringLiteral("Option1"), Frame2);
-        Place(option, ("Option1" + suffix).constData(), row.option);
+        Place(option, ("Option1" + suffix).constData(), row.Option);
         option->setFont(small);
         options_->addButton(option, channel);
         Option1[index] = option;
 
         auto *value = new QLineEdit(Frame2);
-        Place(value, ("Text1" + suffix).constData(), row.text);
+        Place(value, ("Text1" + suffix).constData(), row.Text);
         value->setReadOnly(true);
         value->setFocusPolicy(Qt::ClickFocus); // to select and copy; Tab passes them by
         // The boxes are narrow for "7573.50": give the digits the line edit's inner margin. The
@@ -142,14 +142,14 @@ void Form1::CreateControls()
         value->setTextMargins(-1, 0, -1, ValueBoxCovered);
         const Telemetry::ChannelInfo &info = Telemetry::Channels[index];
         // For screen readers: the box's caption and unit stand in separate controls.
-        QString name = QString::fromLatin1(info.caption).trimmed();
-        if (*info.unit)
-            name += QStringLiteral(", ") + QLatin1String(info.unit);
+        QString name = QString::fromLatin1(info.Caption).trimmed();
+        if (*info.Unit)
+            name += QStringLiteral(", ") + QLatin1String(info.Unit);
         value->setAccessibleName(name);
         Text1[index] = value;
 
         auto *unit = new Controls::UnitLabel(Frame2);
-        Place(unit, ("Label2" + suffix).constData(), row.label);
+        Place(unit, ("Label2" + suffix).constData(), row.Label);
         unit->setFont(small);
         Label2[index] = unit;
     }
@@ -291,8 +291,8 @@ void Form1::Load(const QString &configPath)
 void Form1::InitChannels()
 {
     for (std::size_t channel = 0; channel < Telemetry::Channels.size(); ++channel) {
-        Option1[channel]->setText(QString::fromLatin1(Telemetry::Channels[channel].caption));
-        Label2[channel]->setText(QString::fromLatin1(Telemetry::Channels[channel].unit));
+        Option1[channel]->setText(QString::fromLatin1(Telemetry::Channels[channel].Caption));
+        Label2[channel]->setText(QString::fromLatin1(Telemetry::Channels[channel].Unit));
     }
 }
 

@@ -38,9 +38,9 @@ class Form1 : public QMainWindow
 public:
     // Decodes into Frames, the program's one store, which outlives the window. Reads conf.ini
     // from the program's folder, or else from the configuration folders.
-    explicit Form1(Telemetry::FrameStore &Frames, QWidget *parent = nullptr);
+    explicit Form1(Telemetry::FrameStore &frames, QWidget *parent = nullptr);
     // Reads the configuration from configPath instead, and captures through seams.
-    Form1(Telemetry::FrameStore &Frames, const QString &configPath,
+    Form1(Telemetry::FrameStore &frames, const QString &configPath,
           const Capture::Seams &seams = Capture::Seams(), QWidget *parent = nullptr);
     ~Form1() override;
 

@@ -12,12 +12,12 @@ inline constexpr int TwipsPerPixel = 15;
 
 struct Place
 {
-    int left, top, width, height; // twips, from the top-left corner of the container
+    int Left, Top, Width, Height; // twips, from the top-left corner of the container
 
     constexpr QRect Pixels() const
     {
-        return {left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel,
-                height / TwipsPerPixel};
+        return {Left / TwipsPerPixel, Top / TwipsPerPixel, Width / TwipsPerPixel,
+                Height / TwipsPerPixel};
     }
 };
 
@@ -39,8 +39,8 @@ inline constexpr Place MSChart1{120, 240, 9495, 3975};
 // and a unit label.
 struct GridColumn
 {
-    int firstChannel, lastChannel;
-    int optionLeft, textLeft, labelLeft;
+    int FirstChannel, LastChannel;
+    int OptionLeft, TextLeft, LabelLeft;
 };
 inline constexpr GridColumn GridColumns[] = {
     {0, 5, 120, 2040, 2760},
@@ -55,18 +55,18 @@ inline constexpr int LabelWidth = 375, LabelHeight = 255;
 
 struct GridRow
 {
-    Place option, text, label;
+    Place Option, Text, Label;
 };
 
 constexpr GridRow ChannelRow(int channel)
 {
     for (const GridColumn &column : GridColumns) {
-        if (channel < column.firstChannel || channel > column.lastChannel)
+        if (channel < column.FirstChannel || channel > column.LastChannel)
             continue;
-        const int top = GridTop + GridRowStep * (channel - column.firstChannel);
-        return {{column.optionLeft, top, OptionWidth, OptionHeight},
-                {column.textLeft, top, TextWidth, TextHeight},
-                {column.labelLeft, top, LabelWidth, LabelHeight}};
+        const int top = GridTop + GridRowStep * (channel - column.FirstChannel);
+        return {{column.OptionLeft, top, OptionWidth, OptionHeight},
+                {column.TextLeft, top, TextWidth, TextHeight},
+                {column.LabelLeft, top, LabelWidth, LabelHeight}};
     }
     return {};
 }

@@ -26,13 +26,13 @@ constexpr int EditCount = 41;
 class PaintCounter : public QObject
 {
 public:
-    int paints = 0;
+    int Paints = 0;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint)
-            ++paints;
+            ++Paints;
         return QObject::eventFilter(watched, event);
     }
 };
@@ -75,7 +75,7 @@ void Edit(benchmark::State &state, const QString &log)
         state.SkipWithError("the edits did not cancel out");
     state.counters["shown_ms"] = Median(shown) * 1e3;
     state.counters["frames"] = window.Frames().FrameCount();
-    state.counters["box_paints"] = static_cast<double>(boxPaints.paints) / EditCount;
+    state.counters["box_paints"] = static_cast<double>(boxPaints.Paints) / EditCount;
     state.SetBytesProcessed(LogBytes(log));
     state.counters["bytes"] = static_cast<double>(LogBytes(log));
 }

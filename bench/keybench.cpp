@@ -55,32 +55,32 @@ double Milliseconds(Clock::duration d)
 
 struct Options
 {
-    QString program;
-    int runs = 5;
-    int keys = 21;
-    std::vector<int> lines = {1000, 100000, 1000000};
-    bool usual = true;
-    bool framesAtEnd = true;
-    int pasteMegabytes = 0;
-    int pasteRuns = 3;
+    QString Program;
+    int Runs = 5;
+    int Keys = 21;
+    std::vector<int> Lines = {1000, 100000, 1000000};
+    bool Usual = true;
+    bool FramesAtEnd = true;
+    int PasteMegabytes = 0;
+    int PasteRuns = 3;
 };
 
 // What the kernel knows of the program: main-thread CPU time and peak memory.
 struct ProcessInfo
 {
-    qint64 pid = 0;
+    qint64 Pid = 0;
 
     double MainThreadCpuMs() const
     {
         // The main thread's id is the process id; schedstat gives its CPU time in nanoseconds.
-        QFile file(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid));
+        QFile file(QStringLiteral("/proc/%1/task/%1/schedstat").arg(Pid));
         if (!file.open(QIODevice::ReadOnly))
             return 0;
         return file.readAll().split(' ').value(0).toDouble() / 1e6;
     }
     double StatusKiB(const char *field) const
     {
-        QFile file(QStringLiteral("/proc/%1/status").arg(pid));
+        QFile file(QStringLiteral("/proc/%1/status").arg(Pid));
         if (!file.open(QIODevice::ReadOnly))
             return 0;
         for (const QByteArray &line : file.readAll().split('\n')) {
@@ -368,10 +368,10 @@ constexpr xcb_keysym_t KeyX = 0x78, KeyV = 0x76, KeyBackspace = 0xff08, KeyContr
 
 struct RunFigures
 {
-    double pasteMs = 0;
-    double peakKiB = 0;  // the most the program held, up to the end of the paste
-    double keyMs = 0;    // median of the keys of the run
-    double keyCpuMs = 0; // main-thread CPU time, median of the keys of the run
+    double PasteMs = 0;
+    double PeakKiB = 0;  // the most the program held, up to the end of the paste
+    double KeyMs = 0;    // median of the keys of the run
+    double KeyCpuMs = 0; // main-thread CPU time, median of the keys of the run
 };
 
 // Sends a key and times it until the window answers again: see the top of the file.
@@ -399,14 +399,14 @@ std::optional<RunFigures> OneRun(const Options &options, const QString &log, std
 {
     // The program as installed would run: its own folder, the xcb platform, nothing else set.
     QProcess program;
-    program.setProgram(options.program);
+    program.setProgram(options.Program);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     program.setProcessEnvironment(environment);
     program.start();
     if (!program.waitForStarted()) {
-        error = "cannot start " + options.program.toStdString();
+        error = "cannot start " + options.Program.toStdString();
         return std::nullopt;
     }
     const auto stop = [&program] {
@@ -439,8 +439,8 @@ std::optional<RunFigures> OneRun(const Options &options, const QString &log, std
         stop();
         return std::nullopt;
     }
-    figures.pasteMs = *pasteMs;
-    figures.peakKiB = info.StatusKiB("VmHWM:");
+    figures.PasteMs = *pasteMs;
+    figures.PeakKiB = info.StatusKiB("VmHWM:");
     Settle(x, window, std::chrono::milliseconds(300));
     // The text is held at least once in UTF-16; less means the keys went somewhere else.
     if ((info.StatusKiB("VmRSS:") - rssBefore) * 1024 < static_cast<double>(log.size()) * 2) {
@@ -450,7 +450,7 @@ std::optional<RunFigures> OneRun(const Options &options, const QString &log, std
     }
 
     std::vector<double> keys, cpu;
-    for (int i = 0; i < options.keys; ++i) {
+    for (int i = 0; i < options.Keys; ++i) {
         const double cpuBefore = info.MainThreadCpuMs();
         const auto ms = TimeKey(x, window, i % 2 == 0 ? KeyX : KeyBackspace, std::nullopt,
                                 std::chrono::seconds(60));
@@ -463,8 +463,8 @@ std::optional<RunFigures> OneRun(const Options &options, const QString &log, std
         Settle(x, window, std::chrono::milliseconds(30));
         cpu.push_back(info.MainThreadCpuMs() - cpuBefore);
     }
-    figures.keyMs = Median(keys);
-    figures.keyCpuMs = Median(cpu);
+    figures.KeyMs = Median(keys);
+    figures.KeyCpuMs = Median(cpu);
 
     x.Close(window);
     if (!program.waitForFinished(30000))
@@ -474,39 +474,39 @@ std::optional<RunFigures> OneRun(const Options &options, const QString &log, std
 
 struct LogRun
 {
-    const char *kind; // as varnok-bench names it
-    int lines;        // 0 for a log made to a size in bytes
-    QString log;
-    int runs;
+    const char *Kind; // as varnok-bench names it
+    int Lines;        // 0 for a log made to a size in bytes
+    QString Log;
+    int Runs;
 };
 
 bool Measure(const Options &options, const LogRun &what)
 {
     std::vector<double> pastes, peaks, keys, cpus;
-    for (int run = 0; run < what.runs; ++run) {
+    for (int run = 0; run < what.Runs; ++run) {
         std::string error;
-        const auto figures = OneRun(options, what.log, error);
+        const auto figures = OneRun(options, what.Log, error);
         if (!figures) {
-            std::fprintf(stderr, "varnok-keybench: %s %d lines: %s\n", what.kind, what.lines,
+            std::fprintf(stderr, "varnok-keybench: %s %d lines: %s\n", what.Kind, what.Lines,
                          error.c_str());
             return false;
         }
         std::fprintf(stderr,
                      "  %s, %d lines, run %d: paste %.0f ms, peak %.0f MB, key %.2f ms "
                      "(main thread CPU %.2f ms)\n",
-                     what.kind, what.lines, run + 1, figures->pasteMs, figures->peakKiB / 1024,
-                     figures->keyMs, figures->keyCpuMs);
-        pastes.push_back(figures->pasteMs);
-        peaks.push_back(figures->peakKiB);
-        keys.push_back(figures->keyMs);
-        cpus.push_back(figures->keyCpuMs);
+                     what.Kind, what.Lines, run + 1, figures->PasteMs, figures->PeakKiB / 1024,
+                     figures->KeyMs, figures->KeyCpuMs);
+        pastes.push_back(figures->PasteMs);
+        peaks.push_back(figures->PeakKiB);
+        keys.push_back(figures->KeyMs);
+        cpus.push_back(figures->KeyCpuMs);
     }
     // KIND:LINES:BYTES:KEY_MS:KEY_MIN:KEY_MAX:CPU_MS:PASTE_MS:PEAK_KIB:RUNS
-    std::printf("--window=%s:%d:%lld:%.3f:%.3f:%.3f:%.3f:%.1f:%.0f:%d\n", what.kind, what.lines,
-                static_cast<long long>(Bench::LogBytes(what.log)), Median(keys),
+    std::printf("--window=%s:%d:%lld:%.3f:%.3f:%.3f:%.3f:%.1f:%.0f:%d\n", what.Kind, what.Lines,
+                static_cast<long long>(Bench::LogBytes(what.Log)), Median(keys),
                 *std::min_element(keys.begin(), keys.end()),
                 *std::max_element(keys.begin(), keys.end()), Median(cpus), Median(pastes),
-                *std::max_element(peaks.begin(), peaks.end()), what.runs);
+                *std::max_element(peaks.begin(), peaks.end()), what.Runs);
     std::fflush(stdout);
     return true;
 }
@@ -518,34 +518,34 @@ std::optional<Options> ParseOptions(const QStringList &arguments)
         const QString value = argument.section(u'=', 1);
         bool ok = true;
         if (argument.startsWith(QLatin1String("--runs=")))
-            options.runs = value.toInt(&ok);
+            options.Runs = value.toInt(&ok);
         else if (argument.startsWith(QLatin1String("--keys=")))
-            options.keys = value.toInt(&ok);
+            options.Keys = value.toInt(&ok);
         else if (argument.startsWith(QLatin1String("--paste-mb=")))
-            options.pasteMegabytes = value.toInt(&ok);
+            options.PasteMegabytes = value.toInt(&ok);
         else if (argument.startsWith(QLatin1String("--paste-runs=")))
-            options.pasteRuns = value.toInt(&ok);
+            options.PasteRuns = value.toInt(&ok);
         else if (argument.startsWith(QLatin1String("--kinds="))) {
             const QStringList kinds = value.split(u',', Qt::SkipEmptyParts);
-            options.usual = kinds.contains(QLatin1String("usual"));
-            options.framesAtEnd = kinds.contains(QLatin1String("frames-at-end"));
-            ok = int(kinds.size()) == int(options.usual) + int(options.framesAtEnd);
+            options.Usual = kinds.contains(QLatin1String("usual"));
+            options.FramesAtEnd = kinds.contains(QLatin1String("frames-at-end"));
+            ok = int(kinds.size()) == int(options.Usual) + int(options.FramesAtEnd);
         } else if (argument.startsWith(QLatin1String("--lines="))) {
-            options.lines.clear();
+            options.Lines.clear();
             for (const QString &lines : value.split(u',', Qt::SkipEmptyParts)) { // none: paste only
-                options.lines.push_back(lines.toInt(&ok));
-                if (!ok || options.lines.back() <= 0)
+                options.Lines.push_back(lines.toInt(&ok));
+                if (!ok || options.Lines.back() <= 0)
                     return std::nullopt;
             }
-        } else if (!argument.startsWith(QLatin1String("--")) && options.program.isEmpty())
-            options.program = argument;
+        } else if (!argument.startsWith(QLatin1String("--")) && options.Program.isEmpty())
+            options.Program = argument;
         else
             return std::nullopt;
         if (!ok)
             return std::nullopt;
     }
-    if (options.program.isEmpty() || options.runs < 1 || options.keys < 1 ||
-        options.pasteRuns < 1 || options.pasteMegabytes < 0)
+    if (options.Program.isEmpty() || options.Runs < 1 || options.Keys < 1 ||
+        options.PasteRuns < 1 || options.PasteMegabytes < 0)
         return std::nullopt;
     return options;
 }
@@ -583,19 +583,19 @@ int main(int argc, char *argv[])
             const std::pair<const char *, Bench::LogKind> kinds[] = {
                 {"Usual", Bench::LogKind::Usual}, {"FramesAtEnd", Bench::LogKind::FramesAtEnd}};
             for (const auto &[name, kind] : kinds) {
-                if (!(kind == Bench::LogKind::Usual ? options->usual : options->framesAtEnd))
+                if (!(kind == Bench::LogKind::Usual ? options->Usual : options->FramesAtEnd))
                     continue;
-                for (const int lines : options->lines) {
+                for (const int lines : options->Lines) {
                     if (!Measure(*options,
-                                 {name, lines, Bench::BeaconLog(lines, kind), options->runs}))
+                                 {name, lines, Bench::BeaconLog(lines, kind), options->Runs}))
                         status = 1;
                 }
             }
-            if (options->pasteMegabytes > 0 &&
+            if (options->PasteMegabytes > 0 &&
                 !Measure(*options,
                          {"Paste", 0,
-                          UsualLogOfBytes(static_cast<qint64>(options->pasteMegabytes) * 1000000),
-                          options->pasteRuns}))
+                          UsualLogOfBytes(static_cast<qint64>(options->PasteMegabytes) * 1000000),
+                          options->PasteRuns}))
                 status = 1;
         } catch (const std::exception &e) {
             std::fprintf(stderr, "varnok-keybench: %s\n", e.what());

@@ -24,10 +24,10 @@ std::optional<Bench::BatchFigures> ParseBatch(const char *text)
     if (!colon)
         return std::nullopt;
     Bench::BatchFigures figures;
-    figures.kind.assign(text, colon);
-    if (figures.kind != "Usual" && figures.kind != "FramesAtEnd")
+    figures.Kind.assign(text, colon);
+    if (figures.Kind != "Usual" && figures.Kind != "FramesAtEnd")
         return std::nullopt;
-    if (std::sscanf(colon + 1, "%lf:%lf:%lf", &figures.seconds, &figures.bytes, &figures.peakKiB) !=
+    if (std::sscanf(colon + 1, "%lf:%lf:%lf", &figures.Seconds, &figures.Bytes, &figures.PeakKiB) !=
         3)
         return std::nullopt;
     return figures;
@@ -40,12 +40,12 @@ std::optional<Bench::WindowFigures> ParseWindow(const char *text)
     if (!colon)
         return std::nullopt;
     Bench::WindowFigures figures;
-    figures.kind.assign(text, colon);
-    if (figures.kind != "Usual" && figures.kind != "FramesAtEnd" && figures.kind != "Paste")
+    figures.Kind.assign(text, colon);
+    if (figures.Kind != "Usual" && figures.Kind != "FramesAtEnd" && figures.Kind != "Paste")
         return std::nullopt;
-    if (std::sscanf(colon + 1, "%d:%lf:%lf:%lf:%lf:%lf:%lf:%lf:%d", &figures.lines, &figures.bytes,
-                    &figures.keyMs, &figures.keyMinMs, &figures.keyMaxMs, &figures.cpuMs,
-                    &figures.pasteMs, &figures.peakKiB, &figures.runs) != 9)
+    if (std::sscanf(colon + 1, "%d:%lf:%lf:%lf:%lf:%lf:%lf:%lf:%d", &figures.Lines, &figures.Bytes,
+                    &figures.KeyMs, &figures.KeyMinMs, &figures.KeyMaxMs, &figures.CpuMs,
+                    &figures.PasteMs, &figures.PeakKiB, &figures.Runs) != 9)
         return std::nullopt;
     return figures;
 }

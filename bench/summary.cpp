@@ -54,15 +54,15 @@ void SummaryReporter::ReportRuns(const std::vector<Run> &runs)
         if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
             continue;
         Result &result = results_[run.run_name.function_name];
-        result.seconds =
+        result.Seconds =
             run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         const auto counter = [&run](const char *name) {
             const auto found = run.counters.find(name);
             return found == run.counters.end() ? 0.0 : found->second.value;
         };
-        result.bytes = counter("bytes");
-        result.shownSeconds = counter("shown_ms") / 1e3;
-        result.cpuSeconds = counter("cpu_ms") / 1e3;
+        result.Bytes = counter("bytes");
+        result.ShownSeconds = counter("shown_ms") / 1e3;
+        result.CpuSeconds = counter("cpu_ms") / 1e3;
     }
 }
 
@@ -107,17 +107,17 @@ void SummaryReporter::PrintDecoder(const char *kind) const
         const std::string suffix = std::string(kind) + '/' + std::to_string(lines);
         const Result *floor = Find("LineEnds/" + suffix);
         const auto versusFloor = [floor](const Result &result) {
-            return floor ? Ratio(result.seconds / floor->seconds, "floor") : std::string();
+            return floor ? Ratio(result.Seconds / floor->Seconds, "floor") : std::string();
         };
         if (floor)
-            PrintRow("line ends only (floor)", kind, Lines(lines), floor->bytes, floor->seconds,
+            PrintRow("line ends only (floor)", kind, Lines(lines), floor->Bytes, floor->Seconds,
                      "");
         if (const Result *full = Find("FullText/" + suffix))
-            PrintRow("decoder, every frame", kind, Lines(lines), full->bytes, full->seconds,
+            PrintRow("decoder, every frame", kind, Lines(lines), full->Bytes, full->Seconds,
                      versusFloor(*full));
         if (const Result *window = Find("Window/" + suffix))
-            PrintRow("decoder, window (100 frames)", kind, Lines(lines), window->bytes,
-                     window->seconds, versusFloor(*window));
+            PrintRow("decoder, window (100 frames)", kind, Lines(lines), window->Bytes,
+                     window->Seconds, versusFloor(*window));
     }
 }
 
@@ -134,15 +134,15 @@ void SummaryReporter::PrintEdits(const char *kind) const
             char against[48];
             std::snprintf(against, sizeof against, "the edit at %s lines",
                           Lines(previousLines).c_str());
-            growth = Ratio(edit->seconds / previous->seconds, against);
+            growth = Ratio(edit->Seconds / previous->Seconds, against);
         }
-        PrintRow("edit of Text8, handled", kind, Lines(lines), edit->bytes, edit->seconds, growth);
-        PrintRow("edit of Text8, painted", kind, Lines(lines), edit->bytes, edit->shownSeconds, "");
+        PrintRow("edit of Text8, handled", kind, Lines(lines), edit->Bytes, edit->Seconds, growth);
+        PrintRow("edit of Text8, painted", kind, Lines(lines), edit->Bytes, edit->ShownSeconds, "");
         previous = edit;
         previousLines = lines;
     }
     for (const WindowFigures &window : windows_) {
-        if (window.kind == kind)
+        if (window.Kind == kind)
             PrintWindow(window);
     }
 }
@@ -150,23 +150,23 @@ void SummaryReporter::PrintEdits(const char *kind) const
 void SummaryReporter::PrintWindow(const WindowFigures &window) const
 {
     char spread[96];
-    std::snprintf(spread, sizeof spread, "runs %.2f-%.2f, CPU %.2f ms", window.keyMinMs,
-                  window.keyMaxMs, window.cpuMs);
-    const bool afterPaste = window.kind == "Paste";
+    std::snprintf(spread, sizeof spread, "runs %.2f-%.2f, CPU %.2f ms", window.KeyMinMs,
+                  window.KeyMaxMs, window.CpuMs);
+    const bool afterPaste = window.Kind == "Paste";
     PrintRow(afterPaste ? "key after it, real window" : "key in the real window",
-             window.kind.c_str(), afterPaste ? "-" : Lines(window.lines), window.bytes,
-             window.keyMs / 1e3, spread);
+             window.Kind.c_str(), afterPaste ? "-" : Lines(window.Lines), window.Bytes,
+             window.KeyMs / 1e3, spread);
 }
 
 void SummaryReporter::PrintPaste() const
 {
     for (const WindowFigures &window : windows_) {
-        if (window.kind != "Paste")
+        if (window.Kind != "Paste")
             continue;
         char peak[96];
         std::snprintf(peak, sizeof peak, "peak RSS %.0f MB, %.1f x the text",
-                      window.peakKiB * 1024 / 1e6, window.peakKiB * 1024 / window.bytes);
-        PrintRow("paste in the real window", "Usual", "-", window.bytes, window.pasteMs / 1e3,
+                      window.PeakKiB * 1024 / 1e6, window.PeakKiB * 1024 / window.Bytes);
+        PrintRow("paste in the real window", "Usual", "-", window.Bytes, window.PasteMs / 1e3,
                  peak);
         PrintWindow(window);
     }
@@ -184,25 +184,25 @@ void SummaryReporter::PrintMarks(const char *kind) const
             continue;
         const std::string name = what;
         const bool typed = std::string(action) == "Type";
-        PrintRow((name + " into Text8, marked").c_str(), kind, Lines(PasteLines), marked->bytes,
-                 marked->seconds, Ratio(marked->seconds / unmarked->seconds, "unmarked"));
-        PrintRow((name + " into Text8, unmarked").c_str(), kind, Lines(PasteLines), unmarked->bytes,
-                 unmarked->seconds, "");
-        PrintRow((name + ", marked, CPU").c_str(), kind, Lines(PasteLines), marked->bytes,
-                 marked->cpuSeconds,
-                 Ratio(marked->cpuSeconds / unmarked->cpuSeconds,
+        PrintRow((name + " into Text8, marked").c_str(), kind, Lines(PasteLines), marked->Bytes,
+                 marked->Seconds, Ratio(marked->Seconds / unmarked->Seconds, "unmarked"));
+        PrintRow((name + " into Text8, unmarked").c_str(), kind, Lines(PasteLines), unmarked->Bytes,
+                 unmarked->Seconds, "");
+        PrintRow((name + ", marked, CPU").c_str(), kind, Lines(PasteLines), marked->Bytes,
+                 marked->CpuSeconds,
+                 Ratio(marked->CpuSeconds / unmarked->CpuSeconds,
                        typed ? "unmarked" : "unmarked (budget 2)"));
-        PrintRow((name + ", unmarked, CPU").c_str(), kind, Lines(PasteLines), unmarked->bytes,
-                 unmarked->cpuSeconds, "");
+        PrintRow((name + ", unmarked, CPU").c_str(), kind, Lines(PasteLines), unmarked->Bytes,
+                 unmarked->CpuSeconds, "");
         // A typed character, marking included, against one screen frame; the tip below too.
         if (typed) {
-            PrintRow((name + ", marked, painted").c_str(), kind, Lines(PasteLines), marked->bytes,
-                     marked->shownSeconds, Ratio(marked->shownSeconds / 0.016, "the 16 ms frame"));
+            PrintRow((name + ", marked, painted").c_str(), kind, Lines(PasteLines), marked->Bytes,
+                     marked->ShownSeconds, Ratio(marked->ShownSeconds / 0.016, "the 16 ms frame"));
         }
     }
     if (const Result *tip = Find("Tip/" + suffix)) {
-        PrintRow("tip over the last line", kind, Lines(PasteLines), tip->bytes, tip->seconds,
-                 Ratio(tip->seconds / 0.016, "the 16 ms frame"));
+        PrintRow("tip over the last line", kind, Lines(PasteLines), tip->Bytes, tip->Seconds,
+                 Ratio(tip->Seconds / 0.016, "the 16 ms frame"));
     }
 }
 
@@ -210,18 +210,18 @@ void SummaryReporter::PrintBatch() const
 {
     for (const BatchFigures &batch : batches_) {
         char peak[48];
-        std::snprintf(peak, sizeof peak, "peak RSS %.1f MB", batch.peakKiB * 1024 / 1e6);
-        PrintRow("batch varnok-decode, process", batch.kind.c_str(), "-", batch.bytes,
-                 batch.seconds, peak);
-        const double perByte = batch.seconds / batch.bytes;
+        std::snprintf(peak, sizeof peak, "peak RSS %.1f MB", batch.PeakKiB * 1024 / 1e6);
+        PrintRow("batch varnok-decode, process", batch.Kind.c_str(), "-", batch.Bytes,
+                 batch.Seconds, peak);
+        const double perByte = batch.Seconds / batch.Bytes;
         const auto compare = [this, perByte](const std::string &name, const char *against) {
             if (const Result *result = Find(name)) {
                 std::printf("%-30s %s\n", "",
-                            Ratio(perByte / (result->seconds / result->bytes), against).c_str());
+                            Ratio(perByte / (result->Seconds / result->Bytes), against).c_str());
             }
         };
         // Like against like: the same kind of log, so that both decode the same share of frames.
-        if (batch.kind == "FramesAtEnd") {
+        if (batch.Kind == "FramesAtEnd") {
             compare("Window/FramesAtEnd/1000000",
                     "time per byte of the window decoder (frames at end, 1,000,000)");
             compare("Edit/FramesAtEnd/100000", "time per byte of an edit (frames at end, 100,000)");

@@ -12,26 +12,26 @@ namespace Bench {
 // The batch decoder as a whole process, measured outside (time, peak memory) by bench/run.
 struct BatchFigures
 {
-    std::string kind; // the log it read: "Usual" or "FramesAtEnd"
-    double seconds = 0;
-    double bytes = 0;
-    double peakKiB = 0;
+    std::string Kind; // the log it read: "Usual" or "FramesAtEnd"
+    double Seconds = 0;
+    double Bytes = 0;
+    double PeakKiB = 0;
 };
 
 // The program in a shown window on an X server, measured from outside by varnok-keybench: per
 // key, the median over several program starts and the least and most of them.
 struct WindowFigures
 {
-    std::string kind; // "Usual", "FramesAtEnd", or "Paste" for a large paste of a usual log
-    int lines = 0;    // 0 for the large paste
-    double bytes = 0;
-    double keyMs = 0;
-    double keyMinMs = 0;
-    double keyMaxMs = 0;
-    double cpuMs = 0; // main-thread CPU time per key
-    double pasteMs = 0;
-    double peakKiB = 0; // of the program, up to the end of the paste
-    int runs = 0;
+    std::string Kind; // "Usual", "FramesAtEnd", or "Paste" for a large paste of a usual log
+    int Lines = 0;    // 0 for the large paste
+    double Bytes = 0;
+    double KeyMs = 0;
+    double KeyMinMs = 0;
+    double KeyMaxMs = 0;
+    double CpuMs = 0; // main-thread CPU time per key
+    double PasteMs = 0;
+    double PeakKiB = 0; // of the program, up to the end of the paste
+    int Runs = 0;
 };
 
 // Shows every run as Google Benchmark does, keeps the figures, and prints the table at the end.
@@ -46,10 +46,10 @@ public:
 private:
     struct Result
     {
-        double seconds = 0; // per iteration; the median when the benchmark was repeated
-        double bytes = 0;   // of the log it read
-        double shownSeconds = 0;
-        double cpuSeconds = 0; // CPU time of the main thread, where measured
+        double Seconds = 0; // per iteration; the median when the benchmark was repeated
+        double Bytes = 0;   // of the log it read
+        double ShownSeconds = 0;
+        double CpuSeconds = 0; // CPU time of the main thread, where measured
     };
 
     const Result *Find(const std::string &name) const;

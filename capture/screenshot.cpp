@@ -91,7 +91,7 @@ void Screenshot::TakeScreenshot(const Controls &controls, QImage &canvas,
     controls.Button->show();
 
     const QString bmpPath = BmpPath(imagePath, seams_.Today());
-    if (!Converter::WriteImageFile(canvas, bmpPath, "BMP").ok) {
+    if (!Converter::WriteImageFile(canvas, bmpPath, "BMP").Ok) {
         // Missing folder, no permission, full disk, a directory or a pipe at the name: without a
         // word the operator would believe there is a picture.
         controls.Status->setText(bmpPath + QStringLiteral(" could not be saved"));

@@ -16,14 +16,14 @@ constexpr qsizetype BlockBytes = 256 * 1024;
 } // namespace
 
 BatchDecoder::BatchDecoder(const BatchOptions &options, RowSink sink)
-    : writer_(MakeRowWriter(options.format, options.numbers)), sink_(std::move(sink))
+    : writer_(MakeRowWriter(options.Format, options.Numbers)), sink_(std::move(sink))
 {
     // Reserved once: a buffer that grows as it goes is moved again and again, and the rows of one
     // frame are far smaller than the slack.
     rows_.reserve(BlockBytes + 64 * 1024);
     rows_.append(writer_->Header());
-    if (options.onReject)
-        rejects_.emplace(options.onReject);
+    if (options.OnReject)
+        rejects_.emplace(options.OnReject);
 }
 
 bool BatchDecoder::Scan(QStringView text)
@@ -68,8 +68,8 @@ DecodeResult DecodeStream(std::FILE *in, QIODevice &out, const BatchOptions &opt
     const auto write = [&out, &result](QByteArrayView rows) {
         if (out.write(rows.data(), rows.size()) == rows.size())
             return true;
-        result.failure = DecodeResult::Failure::Write;
-        result.error = out.errorString();
+        result.Failure = DecodeResult::Failure::Write;
+        result.Error = out.errorString();
         return false;
     };
     BatchDecoder decoder(options, write);
@@ -81,15 +81,15 @@ DecodeResult DecodeStream(std::FILE *in, QIODevice &out, const BatchOptions &opt
             break;
         if (got < buffer.size()) {
             if (std::ferror(in)) {
-                result.failure = DecodeResult::Failure::Read;
-                result.error = QString::fromLocal8Bit(std::strerror(errno));
+                result.Failure = DecodeResult::Failure::Read;
+                result.Error = QString::fromLocal8Bit(std::strerror(errno));
                 return result;
             }
             decoder.Finish();
             break;
         }
     }
-    result.frames = decoder.Frames();
+    result.Frames = decoder.Frames();
     return result;
 }
 

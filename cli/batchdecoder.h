@@ -21,10 +21,10 @@ namespace Batch {
 
 struct BatchOptions
 {
-    OutputFormat format = OutputFormat::Csv;
-    NumberForm numbers = NumberForm::Readable;
+    OutputFormat Format = OutputFormat::Csv;
+    NumberForm Numbers = NumberForm::Readable;
     // When set, every near miss and suspicious field of the log goes here as well.
-    RejectSink onReject;
+    RejectSink OnReject;
 };
 
 // Takes the rows a block at a time; returns false when the block could not be written.
@@ -61,9 +61,9 @@ private:
 struct DecodeResult
 {
     enum class Failure { None, Read, Write };
-    Failure failure = Failure::None;
-    QString error; // the system's reason for the failure
-    std::int64_t frames = 0;
+    Failure Failure = Failure::None;
+    QString Error; // the system's reason for the failure
+    std::int64_t Frames = 0;
 };
 
 // Reads in until its end and writes the rows to out.

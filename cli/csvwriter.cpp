@@ -51,7 +51,7 @@ QByteArray CsvWriter::Header() const
     for (int channel = 0; channel < Telemetry::ChannelCount; ++channel) {
         QString name = QStringLiteral("ch%1 %2").arg(channel).arg(TrimmedCaption(channel));
         const QString unit =
-            QString::fromUtf8(Telemetry::Channels[static_cast<std::size_t>(channel)].unit);
+            QString::fromUtf8(Telemetry::Channels[static_cast<std::size_t>(channel)].Unit);
         if (!unit.isEmpty())
             name += QStringLiteral(" [%1]").arg(unit);
         header.append(',');

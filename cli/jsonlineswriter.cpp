@@ -93,7 +93,7 @@ JsonLinesWriter::JsonLinesWriter(NumberForm numbers) : texts_(ValueTexts::Of(num
         AppendJsonString(opening, TrimmedCaption(channel));
         opening.append(",\"unit\":");
         AppendJsonString(opening, QString::fromUtf8(
-                                      Telemetry::Channels[static_cast<std::size_t>(channel)].unit));
+                                      Telemetry::Channels[static_cast<std::size_t>(channel)].Unit));
         opening.append(",\"value\":");
         channelsCapacity_ += opening.size() + ValueTexts::Capacity + 1;
     }

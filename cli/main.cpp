@@ -127,11 +127,11 @@ int main(int argc, char *argv[])
     Batch::BatchOptions options;
     const QString formatName = parser.value(format);
     if (formatName == QLatin1String("jsonl"))
-        options.format = Batch::OutputFormat::JsonLines;
+        options.Format = Batch::OutputFormat::JsonLines;
     else if (formatName != QLatin1String("csv"))
         return UsageError(QStringLiteral("unknown format '%1': csv or jsonl").arg(formatName));
     if (parser.isSet(exact))
-        options.numbers = Batch::NumberForm::Exact;
+        options.Numbers = Batch::NumberForm::Exact;
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
         return UsageError(QStringLiteral("more than one FILE given"));
@@ -156,7 +156,7 @@ int main(int argc, char *argv[])
         // "beacon.txt:12: starts with M5 instead of M3: "M5 10 20 30 40 M3 50 60 70 80"", as
         // compilers and grep name a line, so that an editor can jump to it.
         const QString where = fromStdin ? QStringLiteral("(standard input)") : path;
-        options.onReject = [where](std::int64_t line, QStringView reason, QStringView text) {
+        options.OnReject = [where](std::int64_t line, QStringView reason, QStringView text) {
             // Joined, not arg()-ed: a file name or a line may hold "%1".
             QString message = where;
             message.append(QLatin1Char(':')).append(QString::number(line));
@@ -175,14 +175,14 @@ int main(int argc, char *argv[])
     const Batch::DecodeResult result = Batch::DecodeStream(in, out.Device(), options);
     if (!fromStdin)
         std::fclose(in);
-    switch (result.failure) {
+    switch (result.Failure) {
     case Batch::DecodeResult::Failure::None:
         break;
     case Batch::DecodeResult::Failure::Read:
         // The output file, if any, is left as it was: it is not committed.
-        return Fail(UsageOrReadFailed, source, result.error);
+        return Fail(UsageOrReadFailed, source, result.Error);
     case Batch::DecodeResult::Failure::Write:
-        return Fail(WriteFailed, target, result.error);
+        return Fail(WriteFailed, target, result.Error);
     }
     if (!out.Commit())
         return Fail(WriteFailed, target, out.ErrorString());

@@ -50,10 +50,10 @@ void RejectFinder::Finish()
 void RejectFinder::Judge()
 {
     const Telemetry::Verdict verdict = Telemetry::JudgeLine(line_);
-    if (verdict.kind == Telemetry::Verdict::Kind::NearMiss)
-        sink_(lineNumber_, verdict.reason, line_);
-    for (const Telemetry::FieldWarning &warning : verdict.warnings)
-        sink_(lineNumber_, warning.reason, line_);
+    if (verdict.Kind == Telemetry::LineKind::NearMiss)
+        sink_(lineNumber_, verdict.Reason, line_);
+    for (const Telemetry::FieldWarning &warning : verdict.Warnings)
+        sink_(lineNumber_, warning.Reason, line_);
     ++lineNumber_;
     line_.resize(0); // keeps the buffer for the next line
 }

@@ -15,7 +15,7 @@ std::unique_ptr<RowWriter> MakeRowWriter(OutputFormat format, NumberForm numbers
 
 QString TrimmedCaption(int channel)
 {
-    return QString::fromUtf8(Telemetry::Channels[static_cast<std::size_t>(channel)].caption)
+    return QString::fromUtf8(Telemetry::Channels[static_cast<std::size_t>(channel)].Caption)
         .trimmed();
 }
 

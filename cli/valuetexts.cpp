@@ -24,8 +24,8 @@ ValueTexts::ValueTexts(NumberForm form)
         Telemetry::DecodeValues(QStringView(frame, Telemetry::FrameLength), values);
         for (std::size_t channel = 0; channel < values.size(); ++channel) {
             Text &text = texts_[channel][static_cast<std::size_t>(field)];
-            text.length = static_cast<std::uint8_t>(
-                Format(text.chars.data(), values[channel], form) - text.chars.data());
+            text.Length = static_cast<std::uint8_t>(
+                Format(text.Chars.data(), values[channel], form) - text.Chars.data());
         }
     }
 }
@@ -44,7 +44,7 @@ std::array<std::uint8_t, Telemetry::ChannelCount> ValueTexts::Fields(QStringView
 {
     std::array<std::uint8_t, Telemetry::ChannelCount> fields{};
     for (std::size_t channel = 0; channel < fields.size(); ++channel) {
-        const qsizetype start = Telemetry::Channels[channel].source - 1;
+        const qsizetype start = Telemetry::Channels[channel].Source - 1;
         if (start < 0 || start >= raw.size())
             continue;
         const QStringView field = raw.sliced(start, std::min<qsizetype>(2, raw.size() - start));

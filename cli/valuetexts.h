@@ -37,8 +37,8 @@ public:
     {
         const Text &text = texts_[static_cast<std::size_t>(channel)][field];
         // A copy of fixed size is a few moves, cheaper than one of the text's own length.
-        std::memcpy(out, text.chars.data(), Capacity);
-        return out + text.length;
+        std::memcpy(out, text.Chars.data(), Capacity);
+        return out + text.Length;
     }
 
     // The text of a double in this form, "." as the separator whatever the locale.
@@ -47,8 +47,8 @@ public:
 private:
     struct Text
     {
-        std::array<char, Capacity> chars{};
-        std::uint8_t length = 0;
+        std::array<char, Capacity> Chars{};
+        std::uint8_t Length = 0;
     };
     std::array<std::array<Text, 256>, Telemetry::ChannelCount> texts_{};
 };

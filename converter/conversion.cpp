@@ -54,8 +54,8 @@ bool CutShort(const QByteArray &bytes)
 
 struct Bin
 {
-    QRgb rgb;
-    quint32 count;
+    QRgb Rgb;
+    quint32 Count;
 };
 
 int Channel(QRgb colour, int axis)
@@ -70,16 +70,16 @@ QList<QRgb> MedianCut(std::vector<Bin> bins, int budget)
 {
     struct Box
     {
-        std::size_t begin, end;
+        std::size_t Begin, End;
     };
     std::vector<Box> boxes{{0, bins.size()}};
     const auto spread = [&bins](const Box &box, int &axis) {
         int widest = 0;
         for (int channel = 0; channel < 3; ++channel) {
             int low = 255, high = 0;
-            for (std::size_t i = box.begin; i < box.end; ++i) {
-                low = std::min(low, Channel(bins[i].rgb, channel));
-                high = std::max(high, Channel(bins[i].rgb, channel));
+            for (std::size_t i = box.Begin; i < box.End; ++i) {
+                low = std::min(low, Channel(bins[i].Rgb, channel));
+                high = std::max(high, Channel(bins[i].Rgb, channel));
             }
             if (high - low > widest) {
                 widest = high - low;
@@ -102,31 +102,31 @@ QList<QRgb> MedianCut(std::vector<Bin> bins, int budget)
         if (chosen < 0) // every box holds a single colour
             break;
         const Box box = boxes[chosen];
-        std::sort(bins.begin() + box.begin, bins.begin() + box.end,
+        std::sort(bins.begin() + box.Begin, bins.begin() + box.End,
                   [chosenAxis](const Bin &a, const Bin &b) {
-                      return Channel(a.rgb, chosenAxis) < Channel(b.rgb, chosenAxis);
+                      return Channel(a.Rgb, chosenAxis) < Channel(b.Rgb, chosenAxis);
                   });
         quint64 total = 0;
-        for (std::size_t i = box.begin; i < box.end; ++i)
-            total += bins[i].count;
+        for (std::size_t i = box.Begin; i < box.End; ++i)
+            total += bins[i].Count;
         // The first half ends at split, the second starts after it; neither may be empty.
-        std::size_t split = box.begin;
-        for (quint64 running = 0; split + 2 < box.end; ++split) {
-            running += bins[split].count;
+        std::size_t split = box.Begin;
+        for (quint64 running = 0; split + 2 < box.End; ++split) {
+            running += bins[split].Count;
             if (2 * running >= total)
                 break;
         }
-        boxes[chosen] = {box.begin, split + 1};
-        boxes.push_back({split + 1, box.end});
+        boxes[chosen] = {box.Begin, split + 1};
+        boxes.push_back({split + 1, box.End});
     }
     QList<QRgb> palette;
     for (const Box &box : boxes) {
         quint64 r = 0, g = 0, b = 0, total = 0;
-        for (std::size_t i = box.begin; i < box.end; ++i) {
-            r += quint64(qRed(bins[i].rgb)) * bins[i].count;
-            g += quint64(qGreen(bins[i].rgb)) * bins[i].count;
-            b += quint64(qBlue(bins[i].rgb)) * bins[i].count;
-            total += bins[i].count;
+        for (std::size_t i = box.Begin; i < box.End; ++i) {
+            r += quint64(qRed(bins[i].Rgb)) * bins[i].Count;
+            g += quint64(qGreen(bins[i].Rgb)) * bins[i].Count;
+            b += quint64(qBlue(bins[i].Rgb)) * bins[i].Count;
+            total += bins[i].Count;
         }
         palette << qRgb(int((r + total / 2) / total), int((g + total / 2) / total),
                         int((b + total / 2) / total));
@@ -156,11 +156,11 @@ int Nearest(const QList<QRgb> &palette, qsizetype count, QRgb colour)
 ParsedArguments ParseArguments(const QStringList &arguments)
 {
     ParsedArguments parsed;
-    Request &request = parsed.request;
+    Request &request = parsed.Request;
     QStringList seen;
     bool haveSource = false;
     const auto fail = [&parsed](const QString &error) {
-        parsed.error = error;
+        parsed.Error = error;
         return parsed;
     };
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -171,7 +171,7 @@ ParsedArguments ParseArguments(const QStringList &arguments)
                 return fail(QStringLiteral("only one FILE can be converted"));
             if (argument.isEmpty())
                 return fail(QStringLiteral("the FILE name is empty"));
-            request.source = argument;
+            request.Source = argument;
             haveSource = true;
             continue;
         }
@@ -198,18 +198,18 @@ ParsedArguments ParseArguments(const QStringList &arguments)
             }
             if (!red || !green || !blue)
                 return fail(QStringLiteral("-transpcolor needs three numbers from 0 to 255"));
-            request.transparent = qRgb(*red, *green, *blue);
+            request.Transparent = qRgb(*red, *green, *blue);
         } else if (argument == u"-colors") {
             const QStringList count = values(1);
             const std::optional<int> colors =
                 count.isEmpty() ? std::nullopt : Number(count.front(), 1, 256);
             if (!colors)
                 return fail(QStringLiteral("-colors needs a number from 1 to 256"));
-            request.colors = *colors;
+            request.Colors = *colors;
         } else if (argument == u"-quiet") {
-            request.quiet = true;
+            request.Quiet = true;
         } else if (argument == u"-D") {
-            request.deleteSource = true;
+            request.DeleteSource = true;
         } else {
             return fail(QStringLiteral("unknown option %1").arg(argument));
         }
@@ -305,53 +305,53 @@ QImage Convert(const QImage &picture, int colors, std::optional<QRgb> transparen
 Outcome Run(const QStringList &arguments)
 {
     const ParsedArguments parsed = ParseArguments(arguments);
-    if (!parsed.error.isEmpty())
-        return {2, parsed.error + u'\n' + Usage, {}};
-    const Request &request = parsed.request;
+    if (!parsed.Error.isEmpty())
+        return {2, parsed.Error + u'\n' + Usage, {}};
+    const Request &request = parsed.Request;
 
     // A pipe or a device would hold the converter up for ever or never end.
-    const QFileInfo source(request.source);
+    const QFileInfo source(request.Source);
     if (!source.isFile())
         return {1,
                 QStringLiteral("cannot read %1: %2")
-                    .arg(request.source, source.exists() ? QStringLiteral("not a regular file")
+                    .arg(request.Source, source.exists() ? QStringLiteral("not a regular file")
                                                          : QStringLiteral("no such file")),
                 {}};
-    QFile file(request.source);
+    QFile file(request.Source);
     if (!file.open(QIODevice::ReadOnly))
         return {
-            1, QStringLiteral("cannot read %1: %2").arg(request.source, file.errorString()), {}};
+            1, QStringLiteral("cannot read %1: %2").arg(request.Source, file.errorString()), {}};
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return {
-            1, QStringLiteral("cannot read %1: %2").arg(request.source, file.errorString()), {}};
+            1, QStringLiteral("cannot read %1: %2").arg(request.Source, file.errorString()), {}};
     file.close();
     if (CutShort(bytes))
-        return {1, QStringLiteral("cannot read %1: the file is cut short").arg(request.source), {}};
+        return {1, QStringLiteral("cannot read %1: the file is cut short").arg(request.Source), {}};
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);
     const QImage picture = reader.read();
     if (picture.isNull())
         return {
-            1, QStringLiteral("cannot read %1: %2").arg(request.source, reader.errorString()), {}};
+            1, QStringLiteral("cannot read %1: %2").arg(request.Source, reader.errorString()), {}};
 
-    const QString output = OutputPath(request.source);
+    const QString output = OutputPath(request.Source);
     const WriteResult written =
-        WriteImageFile(Convert(picture, request.colors, request.transparent), output, "PNG");
-    if (!written.ok)
-        return {1, QStringLiteral("cannot write %1: %2").arg(output, written.error), {}};
+        WriteImageFile(Convert(picture, request.Colors, request.Transparent), output, "PNG");
+    if (!written.Ok)
+        return {1, QStringLiteral("cannot write %1: %2").arg(output, written.Error), {}};
 
     // Only now, with the PNG complete under its name, may the source go.
-    if (request.deleteSource && output != request.source) {
+    if (request.DeleteSource && output != request.Source) {
         if (!file.remove())
             return {1,
                     QStringLiteral("%1 written, but %2 could not be deleted: %3")
-                        .arg(output, request.source, file.errorString()),
+                        .arg(output, request.Source, file.errorString()),
                     {}};
     }
-    if (request.quiet)
+    if (request.Quiet)
         return {};
-    return {0, {}, QStringLiteral("Conversion of %1 into %2...OK").arg(request.source, output)};
+    return {0, {}, QStringLiteral("Conversion of %1 into %2...OK").arg(request.Source, output)};
 }
 
 } // namespace Converter

@@ -14,17 +14,17 @@ namespace Converter {
 
 struct Request
 {
-    QString source;
-    std::optional<QRgb> transparent; // -transpcolor R G B
-    int colors = 0;                  // -colors N, 1 to 256; 0: as many as the picture has
-    bool quiet = false;              // -quiet
-    bool deleteSource = false;       // -D
+    QString Source;
+    std::optional<QRgb> Transparent; // -transpcolor R G B
+    int Colors = 0;                  // -colors N, 1 to 256; 0: as many as the picture has
+    bool Quiet = false;              // -quiet
+    bool DeleteSource = false;       // -D
 };
 
 struct ParsedArguments
 {
-    Request request;
-    QString error; // what is wrong with the command line; empty when it is usable
+    Converter::Request Request;
+    QString Error; // what is wrong with the command line; empty when it is usable
 };
 
 // The arguments after the program name. Each option at most once, in any order, and one file.
@@ -39,9 +39,9 @@ QImage Convert(const QImage &picture, int colors, std::optional<QRgb> transparen
 
 struct Outcome
 {
-    int exitStatus = 0; // 0 done, 1 the conversion failed, 2 the command line is wrong
-    QString message;    // for standard error; empty when done
-    QString report;     // for standard output; empty with -quiet
+    int ExitStatus = 0; // 0 done, 1 the conversion failed, 2 the command line is wrong
+    QString Message;    // for standard error; empty when done
+    QString Report;     // for standard output; empty with -quiet
 };
 
 // Everything the program does for one command line.

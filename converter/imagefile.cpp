@@ -78,7 +78,7 @@ WriteResult WriteImageFile(const QImage &image, const QString &path, const char 
     if (path.isEmpty() || path.contains(QChar(0)))
         return {false, QStringLiteral("the name is empty or holds a NUL character")};
     const QByteArray name = QFile::encodeName(path);
-    if (const WriteResult target = CheckTarget(name); !target.ok)
+    if (const WriteResult target = CheckTarget(name); !target.Ok)
         return target;
 
     QByteArray temporary;

@@ -10,8 +10,8 @@ namespace Converter {
 
 struct WriteResult
 {
-    bool ok = false;
-    QString error; // why not, for a message; empty when ok
+    bool Ok = false;
+    QString Error; // why not, for a message; empty when ok
 };
 
 // Writes image in format (for example "BMP" or "PNG") to a new file in the folder of path and

@@ -12,9 +12,9 @@ int main(int argc, char *argv[])
     // No display is needed: reading and writing pictures works without one.
     QCoreApplication application(argc, argv);
     const Converter::Outcome outcome = Converter::Run(QCoreApplication::arguments().mid(1));
-    if (!outcome.message.isEmpty())
-        std::fprintf(stderr, "nconvert: %s\n", outcome.message.toLocal8Bit().constData());
-    if (!outcome.report.isEmpty())
-        std::printf("%s\n", outcome.report.toLocal8Bit().constData());
-    return outcome.exitStatus;
+    if (!outcome.Message.isEmpty())
+        std::fprintf(stderr, "nconvert: %s\n", outcome.Message.toLocal8Bit().constData());
+    if (!outcome.Report.isEmpty())
+        std::printf("%s\n", outcome.Report.toLocal8Bit().constData());
+    return outcome.ExitStatus;
 }

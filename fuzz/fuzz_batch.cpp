@@ -132,10 +132,10 @@ bool PlainIsFrame(const QString &cleaned)
 
 struct PlainFrame
 {
-    qint64 line;
-    QString raw;
-    std::array<double, Telemetry::ChannelCount> values;
-    QStringList texts; // up to 15 significant digits
+    qint64 Line;
+    QString Raw;
+    std::array<double, Telemetry::ChannelCount> Values;
+    QStringList Texts; // up to 15 significant digits
 };
 
 QList<PlainFrame> PlainFrames(const std::uint8_t *data, std::size_t size)
@@ -154,8 +154,8 @@ QList<PlainFrame> PlainFrames(const std::uint8_t *data, std::size_t size)
                 const double field = Telemetry::HexToLong(cleaned.mid(channel.source - 1, 2));
                 value = (field * channel.factor) * channel.postFactor;
             }
-            frame.values[c] = value;
-            frame.texts << QString::number(value, 'g', 15);
+            frame.Values[c] = value;
+            frame.Texts << QString::number(value, 'g', 15);
         }
         frames << frame;
     }
@@ -210,8 +210,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QByteArray expected = Batch::CsvWriter(Batch::NumberForm::Readable).Header();
     for (qsizetype n = 0; n < frames.size(); ++n) {
         const PlainFrame &frame = frames[n];
-        expected += QByteArray::number(n + 1) + ',' + QByteArray::number(frame.line) + ',' +
-                    CsvField(frame.raw) + ',' + frame.texts.join(QLatin1Char(',')).toLatin1() +
+        expected += QByteArray::number(n + 1) + ',' + QByteArray::number(frame.Line) + ',' +
+                    CsvField(frame.Raw) + ',' + frame.Texts.join(QLatin1Char(',')).toLatin1() +
                     '\n';
     }
     FUZZ_CHECK(DecodeInPieces(data, size,
@@ -235,15 +235,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QJsonObject object = QJsonDocument::fromJson(objects[n], &error).object();
         FUZZ_CHECK(error.error == QJsonParseError::NoError);
         FUZZ_CHECK(object.value(QLatin1String("frame")).toInteger() == n + 1);
-        FUZZ_CHECK(object.value(QLatin1String("line")).toInteger() == frames[n].line);
-        FUZZ_CHECK(object.value(QLatin1String("raw")).toString() == frames[n].raw);
+        FUZZ_CHECK(object.value(QLatin1String("line")).toInteger() == frames[n].Line);
+        FUZZ_CHECK(object.value(QLatin1String("raw")).toString() == frames[n].Raw);
         const QJsonArray channels = object.value(QLatin1String("channels")).toArray();
         FUZZ_CHECK(channels.size() == Telemetry::ChannelCount);
         for (int c = 0; c < Telemetry::ChannelCount; ++c) {
             const QJsonObject channel = channels[c].toObject();
             FUZZ_CHECK(channel.value(QLatin1String("number")).toInteger(-1) == c);
             const double value = channel.value(QLatin1String("value")).toDouble(-1);
-            FUZZ_CHECK(value == (exact ? frames[n].values[c] : frames[n].texts[c].toDouble()));
+            FUZZ_CHECK(value == (exact ? frames[n].Values[c] : frames[n].Texts[c].toDouble()));
         }
     }
     return 0;

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QStringList judged;
     Telemetry::ForEachLine(text, [&](qsizetype, QStringView line) {
         const Telemetry::Verdict verdict = Telemetry::JudgeLine(line);
-        using Kind = Telemetry::Verdict::Kind;
+        using Kind = Telemetry::LineKind;
         FUZZ_CHECK(verdict.reason.isEmpty() == (verdict.kind != Kind::NearMiss));
         FUZZ_CHECK(verdict.warnings.isEmpty() || verdict.kind == Kind::Frame);
         // Fields in order; two share a letter where a surrogate pair straddles them.

@@ -13,12 +13,12 @@ enum class DisplayFormat { WholeNumber, TwoDecimal };
 
 struct ChannelInfo
 {
-    const char *caption; // exact text of the channel's option button, trailing blanks included
-    const char *unit;    // exact text of the unit label; may be empty
-    DisplayFormat format;
-    int source;    // 1-based position of the field's first character in a cleaned frame; 0: none
-    double factor; // applied first, to the field as a double
-    double postFactor; // applied second; a separate step where the beacon's scaling has two
+    const char *Caption; // exact text of the channel's option button, trailing blanks included
+    const char *Unit;    // exact text of the unit label; may be empty
+    DisplayFormat Format;
+    int Source;    // 1-based position of the field's first character in a cleaned frame; 0: none
+    double Factor; // applied first, to the field as a double
+    double PostFactor; // applied second; a separate step where the beacon's scaling has two
 };
 
 extern const std::array<ChannelInfo, ChannelCount> Channels;

@@ -76,35 +76,35 @@ void DecodeValues(QStringView cleaned, std::array<double, ChannelCount> &values)
 {
     for (std::size_t n = 0; n < Channels.size(); ++n) {
         const ChannelInfo &channel = Channels[n];
-        if (channel.source == 0) {
+        if (channel.Source == 0) {
             values[n] = 0.0;
             continue;
         }
         // A field cut short by the end of the text is read as far as it goes.
-        const double field = HexToLong(cleaned.mid(channel.source - 1, 2));
-        values[n] = (field * channel.factor) * channel.postFactor;
+        const double field = HexToLong(cleaned.mid(channel.Source - 1, 2));
+        values[n] = (field * channel.Factor) * channel.PostFactor;
     }
 }
 
-int DecodeFrames(QStringView text, FrameStore &Frames)
+int DecodeFrames(QStringView text, FrameStore &frames)
 {
-    return DecodeFrames(text, QStringView(), Frames);
+    return DecodeFrames(text, QStringView(), frames);
 }
 
-int DecodeFrames(QStringView first, QStringView second, FrameStore &Frames)
+int DecodeFrames(QStringView first, QStringView second, FrameStore &frames)
 {
-    Frames.BeginDecode();
+    frames.BeginDecode();
     // Frames past the store's last slot are dropped, so scanning stops once it is full.
-    const auto store = [&Frames](QStringView cleaned) {
-        TelemetryFrame *slot = Frames.AppendSlot();
+    const auto store = [&frames](QStringView cleaned) {
+        TelemetryFrame *slot = frames.AppendSlot();
         slot->Raw = cleaned.toString();
         DecodeValues(cleaned, slot->Value);
-        return !Frames.IsFull();
+        return !frames.IsFull();
     };
     FrameScanner scanner;
     if (scanner.Feed(first, store) && scanner.Feed(second, store))
         scanner.Finish(store);
-    return Frames.FrameCount();
+    return frames.FrameCount();
 }
 
 } // namespace Telemetry

@@ -123,9 +123,9 @@ using LineCleaner = BasicLineCleaner<BeaconCallSign>;
 using FrameScanner = BasicFrameScanner<BeaconCallSign>;
 
 // Refills the store from text: the first 100 frames, in order. Returns the new FrameCount.
-int DecodeFrames(QStringView text, FrameStore &Frames);
+int DecodeFrames(QStringView text, FrameStore &frames);
 // The same for a text held in two pieces, first followed by second.
-int DecodeFrames(QStringView first, QStringView second, FrameStore &Frames);
+int DecodeFrames(QStringView first, QStringView second, FrameStore &frames);
 
 // --- implementation of the scanner's templates ---
 

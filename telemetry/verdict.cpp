@@ -141,8 +141,8 @@ int CallSignEdits(QStringView text)
 
 struct Span
 {
-    qsizetype start = 0;
-    qsizetype length = 0;
+    qsizetype Start = 0;
+    qsizetype Length = 0;
 };
 
 // The closest run of text that is one or two edits off the call sign; the longest of equally
@@ -166,7 +166,7 @@ Span FindMiscopiedCallSign(QStringView text)
             const int edits = CallSignEdits(text.sliced(start, length));
             if (edits == 0 || edits > MostCallSignEdits)
                 continue; // the call sign itself only stays where two closed up: not miscopied
-            if (edits < bestEdits || (edits == bestEdits && length > best.length)) {
+            if (edits < bestEdits || (edits == bestEdits && length > best.Length)) {
                 best = {start, length};
                 bestEdits = edits;
             }
@@ -322,10 +322,10 @@ Verdict JudgeNonFrame(QStringView line)
         const int most = trimmed.contains(QStringView(CallSign)) ? 0 : MostMiscopiedCallSigns;
         for (int n = 0; n < most; ++n) {
             const Span run = FindMiscopiedCallSign(trimmed);
-            if (run.length == 0)
+            if (run.Length == 0)
                 break;
-            miscopied << Readable(QStringView(trimmed).sliced(run.start, run.length));
-            trimmed.remove(run.start, run.length);
+            miscopied << Readable(QStringView(trimmed).sliced(run.Start, run.Length));
+            trimmed.remove(run.Start, run.Length);
         }
         nearMiss = LooksLikeSpoiltFrame(trimmed);
         if (nearMiss && !miscopied.isEmpty()) {
@@ -344,11 +344,11 @@ Verdict JudgeNonFrame(QStringView line)
     }
 
     Verdict verdict;
-    verdict.reason = FirstBrokenRule(cleaned);
-    if (verdict.reason.isEmpty())
+    verdict.Reason = FirstBrokenRule(cleaned);
+    if (verdict.Reason.isEmpty())
         return {}; // cannot be: the decoder accepts such a line
-    verdict.kind = Verdict::Kind::NearMiss;
-    verdict.reason += hint;
+    verdict.Kind = LineKind::NearMiss;
+    verdict.Reason += hint;
     return verdict;
 }
 
@@ -363,9 +363,9 @@ QList<FieldWarning> CheckFields(QStringView frame, QStringView line)
         if (bad == text.end())
             continue;
         FieldWarning warning;
-        warning.field = field;
+        warning.Field = field;
         // One pass over all four: a field may hold a % sign.
-        warning.reason = QStringLiteral("field %1 is %2: %3 is not a hex digit (read as %4)")
+        warning.Reason = QStringLiteral("field %1 is %2: %3 is not a hex digit (read as %4)")
                              .arg(QString::number(field), Readable(text),
                                   Readable(QStringView(bad, 1)), QString::number(HexToLong(text)));
         warnings << warning;
@@ -378,9 +378,9 @@ QList<FieldWarning> CheckFields(QStringView frame, QStringView line)
     if (traced.Text() != frame)
         return warnings;
     for (FieldWarning &warning : warnings) {
-        const int at = FieldPosition(warning.field);
-        warning.start = traced.WrittenStart(at);
-        warning.end = traced.WrittenEnd(at + 1);
+        const int at = FieldPosition(warning.Field);
+        warning.Start = traced.WrittenStart(at);
+        warning.End = traced.WrittenEnd(at + 1);
     }
     return warnings;
 }
@@ -397,8 +397,8 @@ Verdict JudgeLine(QStringView line)
     line = line.first(stop - begin);
     if (cleaner.Finish()) {
         Verdict verdict;
-        verdict.kind = Verdict::Kind::Frame;
-        verdict.warnings = CheckFields(cleaner.Cleaned(), line);
+        verdict.Kind = LineKind::Frame;
+        verdict.Warnings = CheckFields(cleaner.Cleaned(), line);
         return verdict;
     }
     return JudgeNonFrame(line);

@@ -11,23 +11,24 @@ namespace Telemetry {
 // A field of an accepted frame that is not two hex digits: the frame carries a wrong value.
 struct FieldWarning
 {
-    int field = 0; // 1 to 8, in the order of the frame
+    int Field = 0; // 1 to 8, in the order of the frame
     // Where the field's two characters stand in the line as written, blanks between them included.
-    qsizetype start = 0;
-    qsizetype end = 0; // one past the last
-    QString reason;    // "field 3 is 5O: O is not a hex digit (read as 5)"
+    qsizetype Start = 0;
+    qsizetype End = 0; // one past the last
+    QString Reason;    // "field 3 is 5O: O is not a hex digit (read as 5)"
+};
+
+enum class LineKind {
+    Frame,    // accepted by the decoder
+    NearMiss, // a frame that copying errors spoilt: the verdict's reason says what is wrong first
+    Noise,    // no frame attempt; no reason
 };
 
 struct Verdict
 {
-    enum class Kind {
-        Frame,    // accepted by the decoder
-        NearMiss, // a frame that copying errors spoilt: reason says what is wrong first
-        Noise,    // no frame attempt; no reason
-    };
-    Kind kind = Kind::Noise;
-    QString reason;               // a near miss only
-    QList<FieldWarning> warnings; // a frame only
+    LineKind Kind = LineKind::Noise;
+    QString Reason;               // a near miss only
+    QList<FieldWarning> Warnings; // a frame only
 };
 
 // Judges one CW line with the decoder's own cleaning, so that a line is a frame here exactly

@@ -71,9 +71,9 @@ int SignificantDigits(const QByteArray &number)
 
 struct Frame
 {
-    QString raw;
-    qint64 line = 0;
-    std::array<double, Telemetry::ChannelCount> values{};
+    QString Raw;
+    qint64 Line = 0;
+    std::array<double, Telemetry::ChannelCount> Values{};
 };
 
 // What the decoder of the window finds in the text, with the line of each frame.
@@ -83,7 +83,7 @@ QList<Frame> FramesOf(const QString &text)
     Telemetry::FrameScanner scanner;
     const auto collect = [&](QStringView cleaned) {
         Frame frame{cleaned.toString(), scanner.LineNumber(), {}};
-        Telemetry::DecodeValues(cleaned, frame.values);
+        Telemetry::DecodeValues(cleaned, frame.Values);
         frames << frame;
         return true;
     };
@@ -278,19 +278,19 @@ void TestBatchDecoder::rowsReadBack()
         const Frame &frame = frames[n];
         QCOMPARE(record.size(), 3 + Telemetry::ChannelCount);
         QCOMPARE(record[0].toLongLong(), n + 1);
-        QCOMPARE(record[1].toLongLong(), frame.line);
-        QCOMPARE(QString::fromUtf8(record[2]), frame.raw);
-        for (std::size_t channel = 0; channel < frame.values.size(); ++channel) {
+        QCOMPARE(record[1].toLongLong(), frame.Line);
+        QCOMPARE(QString::fromUtf8(record[2]), frame.Raw);
+        for (std::size_t channel = 0; channel < frame.Values.size(); ++channel) {
             const QByteArray &text = record[3 + static_cast<qsizetype>(channel)];
             bool ok = false;
             const double value = text.toDouble(&ok);
             QVERIFY2(ok, text.constData());
-            const double decoded = frame.values[channel];
+            const double decoded = frame.Values[channel];
             if (numbers == NumberForm::Exact) {
                 QCOMPARE(value, decoded);
                 continue;
             }
-            const Telemetry::DisplayFormat format = Telemetry::Channels[channel].format;
+            const Telemetry::DisplayFormat format = Telemetry::Channels[channel].Format;
             QCOMPARE(Telemetry::FormatValue(value, format, c),
                      Telemetry::FormatValue(decoded, format, c));
             // Readable: no trailing zero after the point, at most 15 significant digits.
@@ -321,10 +321,10 @@ void TestBatchDecoder::rejectsAreTheLinesJudged()
     Telemetry::ForEachLine(QString::fromUtf8(log), [&](qsizetype, QStringView line) {
         ++lineNumber;
         const Telemetry::Verdict verdict = Telemetry::JudgeLine(line);
-        if (verdict.kind == Telemetry::Verdict::Kind::NearMiss)
-            expected.append({lineNumber, verdict.reason, line.toString()});
-        for (const Telemetry::FieldWarning &warning : verdict.warnings)
-            expected.append({lineNumber, warning.reason, line.toString()});
+        if (verdict.Kind == Telemetry::LineKind::NearMiss)
+            expected.append({lineNumber, verdict.Reason, line.toString()});
+        for (const Telemetry::FieldWarning &warning : verdict.Warnings)
+            expected.append({lineNumber, warning.Reason, line.toString()});
     });
     QVERIFY(expected.size() > 10); // the log has both kinds
     QVERIFY(std::any_of(expected.cbegin(), expected.cend(), [](const Reject &reject) {
@@ -333,7 +333,7 @@ void TestBatchDecoder::rejectsAreTheLinesJudged()
 
     QList<Reject> found;
     Batch::BatchOptions options;
-    options.onReject = [&found](std::int64_t line, QStringView reason, QStringView text) {
+    options.OnReject = [&found](std::int64_t line, QStringView reason, QStringView text) {
         found.append({line, reason.toString(), text.toString()});
     };
     Batch::BatchDecoder decoder(options, [](QByteArrayView) { return true; });

@@ -36,9 +36,9 @@ using TestSupport::WriteFile;
 
 struct BmpHeader
 {
-    QByteArray magic;
-    qint32 width = 0, height = 0;
-    quint16 bitsPerPixel = 0;
+    QByteArray Magic;
+    qint32 Width = 0, Height = 0;
+    quint16 BitsPerPixel = 0;
 };
 
 BmpHeader ReadBmpHeader(const QString &path)
@@ -204,10 +204,10 @@ void TestCapture::convertsWithStandIn()
         bmp = shots + QStringLiteral("varnok_") + after.toString(u"ddMMyyyy") + ".bmp";
     QVERIFY2(QFile::exists(bmp), qPrintable(bmp));
     const BmpHeader header = ReadBmpHeader(bmp);
-    QCOMPARE(header.magic, QByteArray("BM"));
-    QCOMPARE(header.width, 663);
-    QCOMPARE(qAbs(header.height), 574);
-    QCOMPARE(header.bitsPerPixel, quint16(24));
+    QCOMPARE(header.Magic, QByteArray("BM"));
+    QCOMPARE(header.Width, 663);
+    QCOMPARE(qAbs(header.Height), 574);
+    QCOMPARE(header.BitsPerPixel, quint16(24));
 
     QString png = bmp;
     png.replace(png.size() - 3, 3, QStringLiteral("png"));
@@ -296,7 +296,7 @@ void TestCapture::noConverter()
 
     QCOMPARE(messages, QStringList({"nconvert.exe not found", "Error", bmp + " saved"}));
     QCOMPARE(Text7(), bmp + QStringLiteral(" saved"));
-    QCOMPARE(ReadBmpHeader(bmp).width, 663);
+    QCOMPARE(ReadBmpHeader(bmp).Width, 663);
     QVERIFY(Command1()->isVisible());
 }
 
@@ -482,7 +482,7 @@ void TestCapture::safeWriting()
     if (saved) {
         // A regular file with the whole picture: a link is replaced, not followed.
         QVERIFY(exists && S_ISREG(status.st_mode));
-        QCOMPARE(ReadBmpHeader(bmp).width, 663);
+        QCOMPARE(ReadBmpHeader(bmp).Width, 663);
         QCOMPARE(QFileInfo(bmp).size(), qint64(54 + 574 * 1992));
     } else if (standing == u"fifo") {
         QVERIFY(exists && S_ISFIFO(status.st_mode));

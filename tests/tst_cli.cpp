@@ -71,23 +71,23 @@ using TestSupport::WriteFile;
 
 struct Invocation
 {
-    QStringList arguments;
-    QByteArray input;
-    QString standardOutputFile;       // instead of a pipe
-    std::function<void()> childSetup; // runs in the child before the program starts
-    bool asUnprivilegedUser = false;  // root writes everywhere: drop that for the run
+    QStringList Arguments;
+    QByteArray Input;
+    QString StandardOutputFile;       // instead of a pipe
+    std::function<void()> ChildSetup; // runs in the child before the program starts
+    bool AsUnprivilegedUser = false;  // root writes everywhere: drop that for the run
 };
 
 Run Decode(const Invocation &invocation)
 {
     TestSupport::Invocation run;
-    run.program = QStringLiteral(VARNOK_DECODE);
-    run.arguments = invocation.arguments;
-    if (invocation.asUnprivilegedUser)
-        TestSupport::AsNobody(run.program, run.arguments);
-    run.input = invocation.input;
-    run.standardOutputFile = invocation.standardOutputFile;
-    run.childSetup = invocation.childSetup;
+    run.Program = QStringLiteral(VARNOK_DECODE);
+    run.Arguments = invocation.Arguments;
+    if (invocation.AsUnprivilegedUser)
+        TestSupport::AsNobody(run.Program, run.Arguments);
+    run.Input = invocation.Input;
+    run.StandardOutputFile = invocation.StandardOutputFile;
+    run.ChildSetup = invocation.ChildSetup;
     return TestSupport::RunProgram(run);
 }
 
@@ -272,9 +272,9 @@ void TestCli::decodes()
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, output);
     const Run run = Decode(arguments, input);
-    QCOMPARE(run.err, QByteArray()); // standard input is a pipe here: no notice
-    QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, output);
+    QCOMPARE(run.Err, QByteArray()); // standard input is a pipe here: no notice
+    QCOMPARE(run.ExitCode, 0);
+    QCOMPARE(run.Out, output);
 }
 
 void TestCli::jsonLinesMatchTheCsv()
@@ -285,11 +285,11 @@ void TestCli::jsonLinesMatchTheCsv()
                              "000M550607080\nM3 10 20 33 44 M5 66 60 70 80\n";
     const Run csv = Decode({}, input);
     const Run jsonl = Decode({QStringLiteral("--format"), QStringLiteral("jsonl")}, input);
-    QCOMPARE(csv.exitCode, 0);
-    QCOMPARE(jsonl.exitCode, 0);
-    QVERIFY(jsonl.out.endsWith('\n'));
-    const QList<QByteArray> rows = csv.out.trimmed().split('\n').mid(1);
-    const QList<QByteArray> objects = jsonl.out.trimmed().split('\n');
+    QCOMPARE(csv.ExitCode, 0);
+    QCOMPARE(jsonl.ExitCode, 0);
+    QVERIFY(jsonl.Out.endsWith('\n'));
+    const QList<QByteArray> rows = csv.Out.trimmed().split('\n').mid(1);
+    const QList<QByteArray> objects = jsonl.Out.trimmed().split('\n');
     QCOMPARE(objects.size(), 3);
     QCOMPARE(rows.size(), objects.size());
 
@@ -386,10 +386,10 @@ void TestCli::outputFile()
             QSKIP("running as root without setpriv: no way to lack a permission");
         QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                                   QFileDevice::ReadOther | QFileDevice::ExeOther));
-        invocation.asUnprivilegedUser = true;
+        invocation.AsUnprivilegedUser = true;
     }
     if (fileSizeLimit > 0) {
-        invocation.childSetup = [fileSizeLimit] {
+        invocation.ChildSetup = [fileSizeLimit] {
             // Past the limit, a write fails with EFBIG as on a full disk, instead of a signal.
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{static_cast<rlim_t>(fileSizeLimit),
@@ -403,10 +403,10 @@ void TestCli::outputFile()
                                                   QFileDevice::ExeOwner));
     }
 
-    QCOMPARE(run.exitCode, exitCode);
-    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.ExitCode, exitCode);
+    QCOMPARE(run.Out, QByteArray());
     if (exitCode == 0) {
-        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.Err, QByteArray());
         const QByteArray rows = ReadAll(path);
         QVERIFY(rows.startsWith(Header));
         QCOMPARE(rows.count('\n'), BigLogFrames + 1);
@@ -415,9 +415,9 @@ void TestCli::outputFile()
             QCOMPARE(QFile::permissions(path), permissionsBefore);
     } else {
         const QString who = exitCode == 2 ? input : path;
-        QVERIFY2(run.err.startsWith("varnok-decode: " + QFile::encodeName(who) + ": "),
-                 run.err.constData());
-        QCOMPARE(run.err.count('\n'), 1);
+        QVERIFY2(run.Err.startsWith("varnok-decode: " + QFile::encodeName(who) + ": "),
+                 run.Err.constData());
+        QCOMPARE(run.Err.count('\n'), 1);
         if (existing)
             QCOMPARE(ReadAll(path), before);
         if (absolute) // a device stays a device
@@ -562,13 +562,13 @@ void TestCli::conventions()
     QFETCH(QByteArrayList, outputHas);
     QFETCH(QByteArray, error);
     const Run run = Decode(Invocation{arguments, {}, standardOutput, {}, false});
-    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.ExitCode, exitCode);
     for (const QByteArray &part : outputHas)
-        QVERIFY2(run.out.contains(part), part.constData());
+        QVERIFY2(run.Out.contains(part), part.constData());
     if (outputHas.isEmpty())
-        QCOMPARE(run.out, QByteArray());
-    QVERIFY2(run.err.startsWith(error), run.err.constData());
-    QCOMPARE(run.err.count('\n'), error.isEmpty() ? 0 : 1);
+        QCOMPARE(run.Out, QByteArray());
+    QVERIFY2(run.Err.startsWith(error), run.Err.constData());
+    QCOMPARE(run.Err.count('\n'), error.isEmpty() ? 0 : 1);
 }
 
 void TestCli::saysWhenReadingATerminal()
@@ -597,8 +597,8 @@ void TestCli::keepsEveryFrame()
 {
     // No limit of 100 here, and read boundaries fall inside lines.
     const Run run = Decode({}, (ExampleLine + '\n').repeated(30000));
-    QCOMPARE(run.exitCode, 0);
-    const QList<QByteArray> rows = run.out.split('\n');
+    QCOMPARE(run.ExitCode, 0);
+    const QList<QByteArray> rows = run.Out.split('\n');
     QCOMPARE(rows.size(), 30000 + 2); // header, rows, and the empty piece after the last LF
     QCOMPARE(rows[30000] + '\n', Row(30000, 30000, ExampleRaw, ExampleValues));
 }
@@ -616,13 +616,13 @@ void TestCli::listsRejects()
     QVERIFY(WriteFile(path, log));
 
     const Run run = Decode({QStringLiteral("--rejects"), path});
-    QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, Header + Row(1, 3, ExampleRaw, ExampleValues) +
+    QCOMPARE(run.ExitCode, 0);
+    QCOMPARE(run.Out, Header + Row(1, 3, ExampleRaw, ExampleValues) +
                           Row(2, 4, "M310205O40M550607080",
                               "0,0,16,2.5088,0.196,1900.8,0,0,0,1.568,1.8816,2.1952,5.0176,0,0,"
                               "0,0"));
     const QByteArray where = path.toUtf8();
-    QCOMPARE(run.err, where +
+    QCOMPARE(run.Err, where +
                           ":2: 19 characters after removing blanks and the call sign: 1 "
                           "missing: \"M3 10 20 30 4 M5 50 60 70 80\"\n" +
                           where +
@@ -634,8 +634,8 @@ void TestCli::listsRejects()
 
     // From standard input the place is named as grep names it; without the option, nothing.
     QVERIFY(Decode({QStringLiteral("--rejects")}, log)
-                .err.startsWith("(standard input):2: 19 characters"));
-    QCOMPARE(Decode({path}).err, QByteArray());
+                .Err.startsWith("(standard input):2: 19 characters"));
+    QCOMPARE(Decode({path}).Err, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestCli)

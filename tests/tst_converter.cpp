@@ -33,11 +33,11 @@ using TestSupport::WriteFile;
 Run Convert(const QString &folder, const QStringList &arguments, bool asUser = false)
 {
     TestSupport::Invocation invocation;
-    invocation.program = QStringLiteral(NCONVERT);
-    invocation.arguments = arguments;
-    invocation.workingDirectory = folder;
+    invocation.Program = QStringLiteral(NCONVERT);
+    invocation.Arguments = arguments;
+    invocation.WorkingDirectory = folder;
     if (asUser && ::geteuid() == 0) {
-        invocation.childSetup = [] {
+        invocation.ChildSetup = [] {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0)
                 ::_exit(125);
         };
@@ -184,12 +184,12 @@ void TestConverter::converts()
         QImage::fromData(bmps_[picture], "BMP").convertToFormat(QImage::Format_RGB32);
 
     const Run run = Convert(folder_, options + QStringList{bmp});
-    QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.ExitCode, 0);
+    QCOMPARE(run.Err, QByteArray());
     if (quiet)
-        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(run.Out, QByteArray());
     else
-        QVERIFY2(run.out.contains(QFile::encodeName(png)), run.out.constData());
+        QVERIFY2(run.Out.contains(QFile::encodeName(png)), run.Out.constData());
 
     QCOMPARE(QFile::exists(bmp), !deleted);
     QCOMPARE(Others(folder_, {BmpName, PngName}), QStringList());
@@ -281,9 +281,9 @@ void TestConverter::keepsTheBmpOnFailure()
         folder_,
         {"-out", "png", "-transpcolor", "240", "240", "240", "-colors", "256", "-quiet", "-D", bmp},
         asUser);
-    QVERIFY2(run.exitCode == 1, run.err.constData());
-    QVERIFY(run.err.startsWith("nconvert: "));
-    QCOMPARE(run.out, QByteArray());
+    QVERIFY2(run.ExitCode == 1, run.Err.constData());
+    QVERIFY(run.Err.startsWith("nconvert: "));
+    QCOMPARE(run.Out, QByteArray());
     QCOMPARE(ReadFile(bmp), bytes);
     QCOMPARE(QFileInfo(png).isDir(), fault == u"directory");
     QCOMPARE(Others(folder_, expected), QStringList());
@@ -322,9 +322,9 @@ void TestConverter::refusesCommandLine()
     QVERIFY(WriteFile(bmp, bytes));
 
     const Run run = Convert(folder_, options + QStringList{QStringLiteral("-D"), bmp});
-    QCOMPARE(run.exitCode, 2);
-    QVERIFY2(run.err.contains(message), run.err.constData());
-    QVERIFY(run.err.contains("usage: nconvert -out png"));
+    QCOMPARE(run.ExitCode, 2);
+    QVERIFY2(run.Err.contains(message), run.Err.constData());
+    QVERIFY(run.Err.contains("usage: nconvert -out png"));
     QCOMPARE(ReadFile(bmp), bytes);
     QCOMPARE(Others(folder_, {BmpName}), QStringList());
 }

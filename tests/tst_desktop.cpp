@@ -79,7 +79,7 @@ double Contrast(const QColor &a, const QColor &b)
 // background, the one that stands out most from it the text.
 struct Painted
 {
-    QColor background, text;
+    QColor Background, Text;
 };
 
 Painted PaintedColours(QWidget *widget, const QRect &area)
@@ -98,15 +98,15 @@ Painted PaintedColours(QWidget *widget, const QRect &area)
     for (const auto &[rgb, count] : counts) {
         if (count > most) {
             most = count;
-            painted.background = QColor(rgb);
+            painted.Background = QColor(rgb);
         }
     }
     double best = 0;
     for (const auto &entry : counts) {
-        const double contrast = Contrast(QColor(entry.first), painted.background);
+        const double contrast = Contrast(QColor(entry.first), painted.Background);
         if (contrast > best) {
             best = contrast;
-            painted.text = QColor(entry.first);
+            painted.Text = QColor(entry.first);
         }
     }
     return painted;
@@ -214,7 +214,7 @@ QStringList ChannelTexts(int channel, const QLocale &locale)
                                     fields.toUpper(),
                                 values);
         const auto c = static_cast<std::size_t>(channel);
-        texts << *Telemetry::FormatValue(values[c], Telemetry::Channels[c].format, locale);
+        texts << *Telemetry::FormatValue(values[c], Telemetry::Channels[c].Format, locale);
     }
     return texts;
 }
@@ -338,9 +338,9 @@ void TestDesktop::textsFit()
     const auto title = [chartFrame](const QString &text) { chartFrame->setTitle(text); };
     for (int channel = 0; channel < Telemetry::ChannelCount; ++channel) {
         const auto &info = Telemetry::Channels[static_cast<std::size_t>(channel)];
-        QString caption = QString::fromLatin1(info.caption).trimmed();
-        if (*info.unit)
-            caption += QStringLiteral(" [") + QLatin1String(info.unit) + u']';
+        QString caption = QString::fromLatin1(info.Caption).trimmed();
+        if (*info.Unit)
+            caption += QStringLiteral(" [") + QLatin1String(info.Unit) + u']';
         clipped = Clipped(chartFrame, chartFrame->rect(), title, caption);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped));
     }
@@ -380,9 +380,9 @@ void TestDesktop::contrast()
     auto *counter = Child<QLineEdit>(QStringLiteral("Text2"));
     const struct
     {
-        const char *what;
-        QWidget *widget;
-        QRect area;
+        const char *What;
+        QWidget *Widget;
+        QRect Area;
     } shown[] = {
         {"input box", input->viewport(), input->viewport()->rect()},
         {"value box", plain, LineEditContents(plain).adjusted(1, 1, -1, -1)},
@@ -391,16 +391,16 @@ void TestDesktop::contrast()
         {"frame counter", counter, counter->rect()},
     };
     for (const auto &control : shown) {
-        const Painted painted = PaintedColours(control.widget, control.area);
-        const double contrast = Contrast(painted.text, painted.background);
+        const Painted painted = PaintedColours(control.Widget, control.Area);
+        const double contrast = Contrast(painted.Text, painted.Background);
         QVERIFY2(contrast >= 4.5,
                  qPrintable(QStringLiteral("%1: %2 on %3, %4 : 1")
-                                .arg(QLatin1String(control.what), painted.text.name(),
-                                     painted.background.name())
+                                .arg(QLatin1String(control.What), painted.Text.name(),
+                                     painted.Background.name())
                                 .arg(contrast)));
     }
     // The counter stands on the window's own background.
-    QCOMPARE(PaintedColours(counter, counter->rect()).background,
+    QCOMPARE(PaintedColours(counter, counter->rect()).Background,
              window_->palette().color(QPalette::Window));
 
     // The chart follows the theme: dark under a dark palette, light otherwise, and its labels
@@ -508,18 +508,18 @@ void TestDesktop::keyboardOnly()
     QSignalSpy changes(scroll, &QScrollBar::valueChanged);
     const struct
     {
-        Qt::Key key;
-        int frame;
+        Qt::Key Key;
+        int Frame;
     } steps[] = {{Qt::Key_Right, 2}, {Qt::Key_End, 12},     {Qt::Key_Left, 11},
                  {Qt::Key_Home, 1},  {Qt::Key_PageDown, 2}, {Qt::Key_PageUp, 1}};
     for (const auto &step : steps) {
         changes.clear();
-        press(step.key);
+        press(step.Key);
         QCOMPARE(changes.size(), 1); // one change of the position, as a click would make
-        QCOMPARE(Counter(), QStringLiteral("#%1 / 12").arg(step.frame));
-        QCOMPARE(Child<QLineEdit>("Text1", 2)->text(), QString::number(step.frame)); // RSSI
+        QCOMPARE(Counter(), QStringLiteral("#%1 / 12").arg(step.Frame));
+        QCOMPARE(Child<QLineEdit>("Text1", 2)->text(), QString::number(step.Frame)); // RSSI
         QCOMPARE(Child<QLineEdit>("Text1", 4)->text(),
-                 *Telemetry::FormatTwoDecimal((0x50 + step.frame) * 0.0392, QLocale()));
+                 *Telemetry::FormatTwoDecimal((0x50 + step.Frame) * 0.0392, QLocale()));
     }
     changes.clear();
     press(Qt::Key_Left); // at the first frame already
@@ -559,12 +559,12 @@ void TestDesktop::restsAfterALongLine()
     int paints = 0;
     struct PaintCounter : QObject
     {
-        int *count;
-        explicit PaintCounter(int *c) : count(c) {}
+        int *Count;
+        explicit PaintCounter(int *c) : Count(c) {}
         bool eventFilter(QObject *, QEvent *event) override
         {
             if (event->type() == QEvent::Paint)
-                ++*count;
+                ++*Count;
             return false;
         }
     } counter(&paints);

@@ -44,13 +44,13 @@ QString Frames(int first, int last, const QString &separator = QStringLiteral("\
 class PaintCounter : public QObject
 {
 public:
-    int paints = 0;
+    int Paints = 0;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint)
-            ++paints;
+            ++Paints;
         return QObject::eventFilter(watched, event);
     }
 };
@@ -541,9 +541,9 @@ void TestForm1::unchangedBoxesAreNotWritten()
     QTest::qWait(100);
     QCOMPARE(PanelTexts(), texts);
     QCOMPARE(Text2()->text(), QStringLiteral("#1 / 12"));
-    QCOMPARE(values.paints, 0);
-    QCOMPARE(counter.paints, 0);
-    QCOMPARE(chart.paints, 0);
+    QCOMPARE(values.Paints, 0);
+    QCOMPARE(counter.Paints, 0);
+    QCOMPARE(chart.Paints, 0);
 
     // A frame fewer: the counter changes, and so do the values of the frame shown.
     Text8()->moveCursor(QTextCursor::Start);
@@ -551,9 +551,9 @@ void TestForm1::unchangedBoxesAreNotWritten()
     QTest::qWait(100);
     QCOMPARE(Text2()->text(), QStringLiteral("#1 / 11"));
     QVERIFY(PanelTexts() != texts);
-    QVERIFY(values.paints > 0);
-    QVERIFY(counter.paints > 0);
-    QVERIFY(chart.paints > 0);
+    QVERIFY(values.Paints > 0);
+    QVERIFY(counter.Paints > 0);
+    QVERIFY(chart.Paints > 0);
 }
 
 void TestForm1::boxCursorsStandAtTheStart()

@@ -36,16 +36,16 @@ void TestFormats::value_data()
     // The locale decides the decimal separator only: Arabic and Bengali settings keep 0-9.
     const struct
     {
-        const char *name;
-        QString point;
+        const char *Name;
+        QString Point;
     } locales[] = {{"C", "."}, {"de_DE", ","}, {"ar_EG", QStringLiteral("\u066B")}, {"bn_BD", "."}};
     for (const auto &locale : locales) {
-        const char *name = locale.name;
+        const char *name = locale.Name;
         const auto row = [name](const char *what) -> QTestData & {
             return QTest::addRow("%s %s", name, what);
         };
         const auto two = [&locale](const char *whole, const char *decimals) {
-            return QLatin1String(whole) + locale.point + QLatin1String(decimals);
+            return QLatin1String(whole) + locale.Point + QLatin1String(decimals);
         };
         row("whole 0") << 0.0 << whole << name << true << "0";
         row("whole 200") << 200.0 << whole << name << true << "200";

@@ -17,9 +17,9 @@ const QByteArray AFrame = "M3 10 20 30 40 M5 50 60 70 80 QK2TPW";
 
 struct Run
 {
-    int exitCode = -1;
-    qint64 rows = -1; // lines of standard output, the header included
-    QByteArray err;
+    int ExitCode = -1;
+    qint64 Rows = -1; // lines of standard output, the header included
+    QByteArray Err;
 };
 
 Run Decode(const QString &program, const QStringList &arguments)
@@ -35,9 +35,9 @@ Run Decode(const QString &program, const QStringList &arguments)
         process.waitForReadyRead(1000);
         rows += process.readAllStandardOutput().count('\n');
     }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.rows = rows;
-    run.err = process.readAllStandardError();
+    run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.Rows = rows;
+    run.Err = process.readAllStandardError();
     return run;
 }
 
@@ -106,9 +106,9 @@ void TestHostileCli::decodes()
     QFETCH(QString, file);
     QFETCH(qint64, frames);
     const Run run = Decode(QStringLiteral(VARNOK_DECODE), {dir_.filePath(file)});
-    QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.rows, frames + 1);
-    QVERIFY(run.err.isEmpty());
+    QCOMPARE(run.ExitCode, 0);
+    QCOMPARE(run.Rows, frames + 1);
+    QVERIFY(run.Err.isEmpty());
 }
 
 void TestHostileCli::fileWithoutReadPermission()
@@ -124,8 +124,8 @@ void TestHostileCli::fileWithoutReadPermission()
     QVERIFY(QFile::setPermissions(dir_.path(),
                                   QFile::permissions(dir_.path()) | QFileDevice::ExeOther));
     const Run run = Decode(program, arguments);
-    QCOMPARE(run.exitCode, 2);
-    QVERIFY(run.err.contains("Permission denied"));
+    QCOMPARE(run.ExitCode, 2);
+    QVERIFY(run.Err.contains("Permission denied"));
 }
 
 QTEST_GUILESS_MAIN(TestHostileCli)

@@ -18,19 +18,19 @@ QProcessEnvironment WithoutDisplay()
 
 struct Run
 {
-    int code; // -1 for a crash
-    QString out, err;
+    int Code; // -1 for a crash
+    QString Out, Err;
 };
 
 Run Varnok(const QStringList &arguments)
 {
     TestSupport::Invocation invocation;
-    invocation.program = QStringLiteral(VARNOK);
-    invocation.arguments = arguments;
-    invocation.environment = WithoutDisplay();
-    invocation.timeoutMs = 30000;
+    invocation.Program = QStringLiteral(VARNOK);
+    invocation.Arguments = arguments;
+    invocation.Environment = WithoutDisplay();
+    invocation.TimeoutMs = 30000;
     const TestSupport::Run run = TestSupport::RunProgram(invocation);
-    return {run.exitCode, QString::fromLocal8Bit(run.out), QString::fromLocal8Bit(run.err)};
+    return {run.ExitCode, QString::fromLocal8Bit(run.Out), QString::fromLocal8Bit(run.Err)};
 }
 
 } // namespace
@@ -65,18 +65,18 @@ void TestStartup::answersWithoutDisplay()
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
     const Run run = Varnok(arguments);
-    QCOMPARE(run.code, 0);
-    QVERIFY2(run.out.contains(expected), qPrintable(run.out));
+    QCOMPARE(run.Code, 0);
+    QVERIFY2(run.Out.contains(expected), qPrintable(run.Out));
 }
 
 // Qt says what failed; the program adds what to do, and ends without a crash.
 void TestStartup::noDisplay()
 {
     const Run run = Varnok({});
-    QCOMPARE(run.code, 1);
-    QVERIFY2(run.err.contains(QStringLiteral("varnok: no display could be opened")),
-             qPrintable(run.err));
-    QVERIFY(run.err.contains(QStringLiteral("xvfb-run")));
+    QCOMPARE(run.Code, 1);
+    QVERIFY2(run.Err.contains(QStringLiteral("varnok: no display could be opened")),
+             qPrintable(run.Err));
+    QVERIFY(run.Err.contains(QStringLiteral("xvfb-run")));
 }
 
 // No variable names the platform, yet one given on the command line serves: the program asks
@@ -98,8 +98,8 @@ void TestStartup::unknownOption()
 {
     const Run run = Varnok(
         {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--bogus")});
-    QCOMPARE(run.code, 1);
-    QVERIFY2(run.err.contains(QStringLiteral("Unknown option 'bogus'")), qPrintable(run.err));
+    QCOMPARE(run.Code, 1);
+    QVERIFY2(run.Err.contains(QStringLiteral("Unknown option 'bogus'")), qPrintable(run.Err));
 }
 
 QTEST_APPLESS_MAIN(TestStartup)

@@ -6,9 +6,9 @@
 #include <random>
 
 using Telemetry::Verdict;
-using Kind = Telemetry::Verdict::Kind;
+using Telemetry::LineKind;
 
-Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(Telemetry::LineKind)
 
 namespace {
 
@@ -29,14 +29,14 @@ QString Cleaned(const QString &line)
     return text.remove(QStringLiteral("QK2TPW"));
 }
 
-QString KindName(Kind kind)
+QString KindName(LineKind kind)
 {
     switch (kind) {
-    case Kind::Frame:
+    case LineKind::Frame:
         return QStringLiteral("frame");
-    case Kind::NearMiss:
+    case LineKind::NearMiss:
         return QStringLiteral("near miss");
-    case Kind::Noise:
+    case LineKind::Noise:
         return QStringLiteral("noise");
     }
     return QString();
@@ -163,19 +163,19 @@ private slots:
 void TestVerdict::copyingErrors_data()
 {
     QTest::addColumn<QString>("line");
-    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<LineKind>("kind");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QStringList>("warnings");
     QTest::addColumn<QStringList>("underlined"); // each warned field as it was written
 
     const auto frame = [](const char *name, const QString &line) {
-        QTest::newRow(name) << line << Kind::Frame << QString() << QStringList() << QStringList();
+        QTest::newRow(name) << line << LineKind::Frame << QString() << QStringList() << QStringList();
     };
     const auto nearMiss = [](const char *name, const QString &line, const QString &reason) {
-        QTest::newRow(name) << line << Kind::NearMiss << reason << QStringList() << QStringList();
+        QTest::newRow(name) << line << LineKind::NearMiss << reason << QStringList() << QStringList();
     };
     const auto noise = [](const char *name, const QString &line) {
-        QTest::newRow(name) << line << Kind::Noise << QString() << QStringList() << QStringList();
+        QTest::newRow(name) << line << LineKind::Noise << QString() << QStringList() << QStringList();
     };
 
     frame("as sent", "M3 10 20 30 40 M5 50 60 70 80 QK2TPW");
@@ -186,16 +186,16 @@ void TestVerdict::copyingErrors_data()
     frame("stops at the first line end", QStringLiteral("M310203040M550607080\u2028x"));
 
     QTest::newRow("letter O for digit 0")
-        << "M3 12 34 5O 56 M5 78 9A BC DE QK2TPW" << Kind::Frame << QString()
+        << "M3 12 34 5O 56 M5 78 9A BC DE QK2TPW" << LineKind::Frame << QString()
         << QStringList{QStringLiteral("field 3 is 5O: O is not a hex digit (read as 5)")}
         << QStringList{QStringLiteral("5O")};
     QTest::newRow("letter o for digit 0, a blank inside the field")
-        << "m3 12 34 5 o 56 m5 78 9a bc de" << Kind::Frame << QString()
+        << "m3 12 34 5 o 56 m5 78 9a bc de" << LineKind::Frame << QString()
         << QStringList{QStringLiteral("field 3 is 5O: O is not a hex digit (read as 5)")}
         << QStringList{QStringLiteral("5 o")};
     // 5 (.....) heard as S (...) at the last field.
     QTest::newRow("two fields miscopied")
-        << "M3 1O 20 30 40 M5 50 60 70 S0 QK2TPW" << Kind::Frame << QString()
+        << "M3 1O 20 30 40 M5 50 60 70 S0 QK2TPW" << LineKind::Frame << QString()
         << QStringList{QStringLiteral("field 1 is 1O: O is not a hex digit (read as 1)"),
                        QStringLiteral("field 8 is S0: S is not a hex digit (read as 0)")}
         << QStringList{QStringLiteral("1O"), QStringLiteral("S0")};
@@ -263,18 +263,18 @@ void TestVerdict::copyingErrors_data()
 void TestVerdict::copyingErrors()
 {
     QFETCH(QString, line);
-    QFETCH(Kind, kind);
+    QFETCH(LineKind, kind);
     QFETCH(QString, reason);
     QFETCH(QStringList, warnings);
     QFETCH(QStringList, underlined);
 
     const Verdict verdict = Telemetry::JudgeLine(line);
-    QCOMPARE(KindName(verdict.kind), KindName(kind));
-    QCOMPARE(verdict.reason, reason);
+    QCOMPARE(KindName(verdict.Kind), KindName(kind));
+    QCOMPARE(verdict.Reason, reason);
     QStringList gotWarnings, gotUnderlined;
-    for (const Telemetry::FieldWarning &warning : verdict.warnings) {
-        gotWarnings << warning.reason;
-        gotUnderlined << line.mid(warning.start, warning.end - warning.start);
+    for (const Telemetry::FieldWarning &warning : verdict.Warnings) {
+        gotWarnings << warning.Reason;
+        gotUnderlined << line.mid(warning.Start, warning.End - warning.Start);
     }
     QCOMPARE(gotWarnings, warnings);
     QCOMPARE(gotUnderlined, underlined);
@@ -315,9 +315,9 @@ void TestVerdict::agreesWithDecoder()
     int frames = 0;
     for (const QString &line : lines) {
         const Verdict verdict = Telemetry::JudgeLine(line);
-        if (verdict.kind != Kind::Frame) {
-            QVERIFY2(verdict.warnings.isEmpty(), qPrintable(line));
-            QCOMPARE(verdict.reason.isEmpty(), verdict.kind == Kind::Noise);
+        if (verdict.Kind != LineKind::Frame) {
+            QVERIFY2(verdict.Warnings.isEmpty(), qPrintable(line));
+            QCOMPARE(verdict.Reason.isEmpty(), verdict.Kind == LineKind::Noise);
             continue;
         }
         ++frames;
@@ -325,13 +325,13 @@ void TestVerdict::agreesWithDecoder()
         QCOMPARE(accepted[frames - 1], Cleaned(line));
         if (frames <= stored)
             QCOMPARE(store.Frame(frames)->Raw, Cleaned(line));
-        QVERIFY(verdict.reason.isEmpty());
-        for (const Telemetry::FieldWarning &warning : verdict.warnings) {
+        QVERIFY(verdict.Reason.isEmpty());
+        for (const Telemetry::FieldWarning &warning : verdict.Warnings) {
             // The underline covers the field as the operator wrote it: exactly its two
             // characters, or the whole letter where a field holds half of a surrogate pair.
             const QString field = Cleaned(line).mid(
-                warning.field <= 4 ? 2 * warning.field : 2 * warning.field + 2, 2);
-            const QString written = Cleaned(line.mid(warning.start, warning.end - warning.start));
+                warning.Field <= 4 ? 2 * warning.Field : 2 * warning.Field + 2, 2);
+            const QString written = Cleaned(line.mid(warning.Start, warning.End - warning.Start));
             const bool split = field.front().isLowSurrogate() || field.back().isHighSurrogate();
             QVERIFY2(split ? written.contains(field) && written.size() <= 4 : written == field,
                      qPrintable(line));

@@ -31,10 +31,10 @@ int FrameTickInterval(int frameCount)
 
 struct Ticks
 {
-    double first; // the lowest tick
-    double step;  // between ticks
-    int count;    // ticks, the lowest and highest included
-    int decimals; // enough to tell the ticks apart
+    double First; // the lowest tick
+    double Step;  // between ticks
+    int Count;    // ticks, the lowest and highest included
+    int Decimals; // enough to tell the ticks apart
 };
 
 // Ticks on a 1, 2, 5 scale that cover bottom to top in about six steps.
@@ -65,12 +65,12 @@ Ticks ValueTicks(double bottom, double top)
 void SetTicks(QCategoryAxis *axis, const Ticks &ticks, const QLocale &locale)
 {
     // Multiples of the step keep 0 an exact zero ("0", never "-0").
-    const double firstIndex = std::round(ticks.first / ticks.step);
+    const double firstIndex = std::round(ticks.First / ticks.Step);
     QList<double> values;
     QStringList labels;
-    for (int i = 0; i < ticks.count; ++i) {
-        values << (firstIndex + i) * ticks.step + 0.0;
-        labels << Telemetry::FormatDecimals(values.last(), ticks.decimals, locale);
+    for (int i = 0; i < ticks.Count; ++i) {
+        values << (firstIndex + i) * ticks.Step + 0.0;
+        labels << Telemetry::FormatDecimals(values.last(), ticks.Decimals, locale);
     }
     // Most reloads keep the ticks; laying the axis out anew would be most of their cost.
     if (labels == axis->categoriesLabels() && axis->min() == values.first() &&
@@ -128,16 +128,16 @@ ChannelChart::ChannelChart(QWidget *parent)
     setRenderHint(QPainter::Antialiasing);
 }
 
-void ChannelChart::Load(const Telemetry::FrameStore &Frames, int channel)
+void ChannelChart::Load(const Telemetry::FrameStore &frames, int channel)
 {
     if (channel < 0 || channel >= Telemetry::ChannelCount)
         return;
-    unit_ = QString::fromLatin1(Telemetry::Channels[static_cast<std::size_t>(channel)].unit);
-    const int count = Frames.FrameCount();
+    unit_ = QString::fromLatin1(Telemetry::Channels[static_cast<std::size_t>(channel)].Unit);
+    const int count = frames.FrameCount();
     QList<QPointF> points;
     points.reserve(count);
     for (int frame = 1; frame <= count; ++frame) {
-        const Telemetry::TelemetryFrame *slot = Frames.Frame(frame);
+        const Telemetry::TelemetryFrame *slot = frames.Frame(frame);
         if (!slot)
             break; // the store has no such slot: keep what was loaded so far
         points.append(QPointF(frame, slot->Value[static_cast<std::size_t>(channel)]));

@@ -23,7 +23,7 @@ public:
     explicit ChannelChart(QWidget *parent = nullptr);
 
     // Replaces the plotted points with the channel's value of frames 1 to FrameCount, in one step.
-    void Load(const Telemetry::FrameStore &Frames, int channel);
+    void Load(const Telemetry::FrameStore &frames, int channel);
 
     // What is plotted now: x is the frame number, y the value at full precision.
     QList<QPointF> Points() const;

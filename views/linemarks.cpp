@@ -15,15 +15,16 @@ namespace Views {
 
 namespace {
 
+using Telemetry::LineKind;
 using Telemetry::Verdict;
 
 // Text and background of a mark, readable on the box's own background, light or dark.
 struct MarkColours
 {
-    QColor text;
-    QColor frame;
-    QColor nearMiss;
-    QColor underline;
+    QColor Text;
+    QColor Frame;
+    QColor NearMiss;
+    QColor Underline;
 };
 
 MarkColours ColoursOn(const QColor &base)
@@ -45,7 +46,7 @@ int FramesIn(QStringView text)
 {
     int frames = 0;
     Telemetry::ForEachLine(text, [&frames](qsizetype, QStringView line) {
-        frames += Telemetry::JudgeLine(line).kind == Verdict::Kind::Frame;
+        frames += Telemetry::JudgeLine(line).Kind == LineKind::Frame;
     });
     return frames;
 }
@@ -56,11 +57,11 @@ LineMarks::LineMarks(QPlainTextEdit *box)
     : QSyntaxHighlighter(box->document()), box_(box), viewport_(box->viewport())
 {
     const MarkColours colours = ColoursOn(box->palette().color(QPalette::Base));
-    frame_ = Mark(colours.text, colours.frame);
-    nearMiss_ = Mark(colours.text, colours.nearMiss);
+    frame_ = Mark(colours.Text, colours.Frame);
+    nearMiss_ = Mark(colours.Text, colours.NearMiss);
     warnedField_ = frame_;
     warnedField_.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-    warnedField_.setUnderlineColor(colours.underline);
+    warnedField_.setUnderlineColor(colours.Underline);
     viewport_->installEventFilter(this);
 }
 
@@ -71,19 +72,19 @@ void LineMarks::highlightBlock(const QString &text)
     Telemetry::ForEachLine(text, [&](qsizetype start, QStringView line) {
         const Verdict verdict = Telemetry::JudgeLine(line);
         const auto from = static_cast<int>(start);
-        switch (verdict.kind) {
-        case Verdict::Kind::Frame:
+        switch (verdict.Kind) {
+        case LineKind::Frame:
             ++frames;
             setFormat(from, static_cast<int>(line.size()), frame_);
-            for (const Telemetry::FieldWarning &warning : verdict.warnings) {
-                setFormat(from + static_cast<int>(warning.start),
-                          static_cast<int>(warning.end - warning.start), warnedField_);
+            for (const Telemetry::FieldWarning &warning : verdict.Warnings) {
+                setFormat(from + static_cast<int>(warning.Start),
+                          static_cast<int>(warning.End - warning.Start), warnedField_);
             }
             break;
-        case Verdict::Kind::NearMiss:
+        case LineKind::NearMiss:
             setFormat(from, static_cast<int>(line.size()), nearMiss_);
             break;
-        case Verdict::Kind::Noise:
+        case LineKind::Noise:
             break;
         }
     });
@@ -126,36 +127,36 @@ LineMarks::Tip LineMarks::TipAt(const QPoint &pos) const
         if (found)
             return;
         const Verdict verdict = Telemetry::JudgeLine(line);
-        frames += verdict.kind == Verdict::Kind::Frame;
+        frames += verdict.Kind == LineKind::Frame;
         if (at > start + line.size())
             return;
         found = true;
-        switch (verdict.kind) {
-        case Verdict::Kind::Frame: {
+        switch (verdict.Kind) {
+        case LineKind::Frame: {
             QStringList lines;
             lines << (frames <= Telemetry::FrameStore::SlotCount
                           ? QStringLiteral("frame %1").arg(frames)
                           : QStringLiteral("not stored: the window keeps %1 frames")
                                 .arg(Telemetry::FrameStore::SlotCount));
-            for (const Telemetry::FieldWarning &warning : verdict.warnings)
-                lines << warning.reason;
-            tip.text = lines.join(u'\n');
+            for (const Telemetry::FieldWarning &warning : verdict.Warnings)
+                lines << warning.Reason;
+            tip.Text = lines.join(u'\n');
             break;
         }
-        case Verdict::Kind::NearMiss:
-            tip.text = verdict.reason;
+        case LineKind::NearMiss:
+            tip.Text = verdict.Reason;
             break;
-        case Verdict::Kind::Noise:
+        case LineKind::Noise:
             break;
         }
     });
-    tip.rows = rows;
+    tip.Rows = rows;
     return tip;
 }
 
 QString LineMarks::ToolTipAt(const QPoint &pos) const
 {
-    return TipAt(pos).text;
+    return TipAt(pos).Text;
 }
 
 bool LineMarks::eventFilter(QObject *watched, QEvent *event)
@@ -165,16 +166,16 @@ bool LineMarks::eventFilter(QObject *watched, QEvent *event)
         return QSyntaxHighlighter::eventFilter(watched, event);
     const auto *help = static_cast<QHelpEvent *>(event);
     const Tip tip = TipAt(help->pos());
-    if (tip.text.isEmpty()) {
+    if (tip.Text.isEmpty()) {
         QToolTip::hideText();
         event->ignore();
     } else {
         // A reason may quote the line, and a line may look like markup: it shows as written.
-        const QString text = Qt::mightBeRichText(tip.text)
-                                 ? Qt::convertFromPlainText(tip.text, Qt::WhiteSpaceNormal)
-                                 : tip.text;
+        const QString text = Qt::mightBeRichText(tip.Text)
+                                 ? Qt::convertFromPlainText(tip.Text, Qt::WhiteSpaceNormal)
+                                 : tip.Text;
         // The tip goes once the pointer leaves the line, so that the next line gets its own.
-        QToolTip::showText(help->globalPos(), text, viewport_, tip.rows);
+        QToolTip::showText(help->globalPos(), text, viewport_, tip.Rows);
     }
     return true;
 }

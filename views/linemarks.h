@@ -35,8 +35,8 @@ protected:
 private:
     struct Tip
     {
-        QString text;
-        QRect rows; // the rows of the line, in viewport coordinates
+        QString Text;
+        QRect Rows; // the rows of the line, in viewport coordinates
     };
     Tip TipAt(const QPoint &pos) const;
     // Frames in the blocks before this one, as the decoder counts them.

@@ -26,15 +26,15 @@ void WriteText(QLineEdit *box, const QString &text)
         box->setText(text);
 }
 
-void ValuePanel::ShowFrame(const Telemetry::FrameStore &Frames, int frame,
+void ValuePanel::ShowFrame(const Telemetry::FrameStore &frames, int frame,
                            const QLocale &locale) const
 {
-    const Telemetry::TelemetryFrame *slot = Frames.Frame(frame);
+    const Telemetry::TelemetryFrame *slot = frames.Frame(frame);
     if (!slot)
         return;
     for (std::size_t channel = 0; channel < boxes_.size(); ++channel) {
         const auto text = Telemetry::FormatValue(slot->Value[channel],
-                                                 Telemetry::Channels[channel].format, locale);
+                                                 Telemetry::Channels[channel].Format, locale);
         if (!text)
             continue;
         QLineEdit *box = boxes_[channel];
@@ -67,7 +67,7 @@ QStringList ValuePanel::PossibleTexts(const QLocale &locale)
                                 values);
         for (std::size_t channel = 0; channel < values.size(); ++channel) {
             if (const auto text = Telemetry::FormatValue(
-                    values[channel], Telemetry::Channels[channel].format, locale))
+                    values[channel], Telemetry::Channels[channel].Format, locale))
                 texts << *text;
         }
     }

@@ -34,7 +34,7 @@ public:
     // Writes frame's values into the boxes, each with its cursor at the start. A frame without a
     // slot, or a value that cannot be written in its channel's format, leaves the boxes concerned
     // as they were.
-    void ShowFrame(const Telemetry::FrameStore &Frames, int frame, const QLocale &locale) const;
+    void ShowFrame(const Telemetry::FrameStore &frames, int frame, const QLocale &locale) const;
 
     // White boxes, the channel's own in the highlight colour; the texts stay.
     void MarkChannel(int channel) const;

@@ -34,7 +34,7 @@ const QColor Metal(0xd9, 0xde, 0xe6);
 // A Morse text as marks: true for a dash, false for a dot; a space separates letters.
 struct Mark
 {
-    double start, length; // in Morse units
+    double Start, Length; // in Morse units
 };
 
 std::vector<Mark> MorseMarks(const char *code, double *totalUnits)
@@ -64,7 +64,7 @@ void DrawMorse(QPainter &p, const char *code, double left, double width, double 
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
     for (const Mark &mark : marks) {
-        const QRectF box(left + mark.start * unit, y - thickness / 2, mark.length * unit,
+        const QRectF box(left + mark.Start * unit, y - thickness / 2, mark.Length * unit,
                          thickness);
         p.drawRoundedRect(box, thickness / 2, thickness / 2);
     }

@@ -15,20 +15,20 @@ namespace TestSupport {
 
 struct Run
 {
-    int exitCode = -1; // -1 when it did not start, did not end in time or crashed
-    QByteArray out, err;
+    int ExitCode = -1; // -1 when it did not start, did not end in time or crashed
+    QByteArray Out, Err;
 };
 
 struct Invocation
 {
-    QString program;
-    QStringList arguments;
-    QByteArray input;                               // its standard input, then closed
-    QString workingDirectory;                       // empty: this process's
-    std::optional<QProcessEnvironment> environment; // none: this process's
-    QString standardOutputFile;                     // instead of a pipe
-    std::function<void()> childSetup;               // runs in the child before the program starts
-    int timeoutMs = 60000;                          // then it is killed
+    QString Program;
+    QStringList Arguments;
+    QByteArray Input;                               // its standard input, then closed
+    QString WorkingDirectory;                       // empty: this process's
+    std::optional<QProcessEnvironment> Environment; // none: this process's
+    QString StandardOutputFile;                     // instead of a pipe
+    std::function<void()> ChildSetup;               // runs in the child before the program starts
+    int TimeoutMs = 60000;                          // then it is killed
 };
 
 // Root reads and writes every file. As root, changes program and arguments so that the program
@@ -50,20 +50,20 @@ inline bool AsNobody(QString &program, QStringList &arguments)
 inline Run RunProgram(const Invocation &invocation)
 {
     QProcess process;
-    if (!invocation.workingDirectory.isEmpty())
-        process.setWorkingDirectory(invocation.workingDirectory);
-    if (invocation.environment)
-        process.setProcessEnvironment(*invocation.environment);
-    if (!invocation.standardOutputFile.isEmpty())
-        process.setStandardOutputFile(invocation.standardOutputFile);
-    if (invocation.childSetup)
-        process.setChildProcessModifier(invocation.childSetup);
-    process.start(invocation.program, invocation.arguments);
+    if (!invocation.WorkingDirectory.isEmpty())
+        process.setWorkingDirectory(invocation.WorkingDirectory);
+    if (invocation.Environment)
+        process.setProcessEnvironment(*invocation.Environment);
+    if (!invocation.StandardOutputFile.isEmpty())
+        process.setStandardOutputFile(invocation.StandardOutputFile);
+    if (invocation.ChildSetup)
+        process.setChildProcessModifier(invocation.ChildSetup);
+    process.start(invocation.Program, invocation.Arguments);
     if (!process.waitForStarted())
         return {};
-    process.write(invocation.input);
+    process.write(invocation.Input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(invocation.timeoutMs)) {
+    if (!process.waitForFinished(invocation.TimeoutMs)) {
         process.kill();
         process.waitForFinished();
         return {-1, process.readAllStandardOutput(), process.readAllStandardError()};
