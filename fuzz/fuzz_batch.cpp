@@ -150,9 +150,9 @@ QList<PlainFrame> PlainFrames(const std::uint8_t *data, std::size_t size)
         for (std::size_t c = 0; c < Telemetry::Channels.size(); ++c) {
             const Telemetry::ChannelInfo &channel = Telemetry::Channels[c];
             double value = 0;
-            if (channel.source > 0) {
-                const double field = Telemetry::HexToLong(cleaned.mid(channel.source - 1, 2));
-                value = (field * channel.factor) * channel.postFactor;
+            if (channel.Source > 0) {
+                const double field = Telemetry::HexToLong(cleaned.mid(channel.Source - 1, 2));
+                value = (field * channel.Factor) * channel.PostFactor;
             }
             frame.Values[c] = value;
             frame.Texts << QString::number(value, 'g', 15);

@@ -14,7 +14,7 @@ namespace {
 
 double Highest(const Telemetry::ChannelInfo &channel)
 {
-    return (255.0 * channel.factor) * channel.postFactor;
+    return (255.0 * channel.Factor) * channel.PostFactor;
 }
 
 } // namespace
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (std::size_t c = 0; c < Telemetry::Channels.size(); ++c) {
             const double value = frame->Value[c];
             FUZZ_CHECK(value >= 0.0 && value <= Highest(Telemetry::Channels[c]));
-            if (Telemetry::Channels[c].source == 0)
+            if (Telemetry::Channels[c].Source == 0)
                 FUZZ_CHECK(value == 0.0);
         }
     }
@@ -70,11 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (int n = 1; n <= count; ++n) {
         std::array<double, Telemetry::ChannelCount> values{};
         for (std::size_t c = 0; c < Telemetry::Channels.size(); ++c) {
-            const int source = Telemetry::Channels[c].source;
+            const int source = Telemetry::Channels[c].Source;
             if (source != 0)
                 values[c] = (Telemetry::HexToLong(expected[n - 1].mid(source - 1, 2)) *
-                             Telemetry::Channels[c].factor) *
-                            Telemetry::Channels[c].postFactor;
+                             Telemetry::Channels[c].Factor) *
+                            Telemetry::Channels[c].PostFactor;
         }
         FUZZ_CHECK(values == store.Frame(n)->Value);
     }

@@ -27,18 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Telemetry::ForEachLine(text, [&](qsizetype, QStringView line) {
         const Telemetry::Verdict verdict = Telemetry::JudgeLine(line);
         using Kind = Telemetry::LineKind;
-        FUZZ_CHECK(verdict.reason.isEmpty() == (verdict.kind != Kind::NearMiss));
-        FUZZ_CHECK(verdict.warnings.isEmpty() || verdict.kind == Kind::Frame);
+        FUZZ_CHECK(verdict.Reason.isEmpty() == (verdict.Kind != Kind::NearMiss));
+        FUZZ_CHECK(verdict.Warnings.isEmpty() || verdict.Kind == Kind::Frame);
         // Fields in order; two share a letter where a surrogate pair straddles them.
         qsizetype previousStart = 0;
-        for (const Telemetry::FieldWarning &warning : verdict.warnings) {
-            FUZZ_CHECK(warning.field >= 1 && warning.field <= 8);
-            FUZZ_CHECK(!warning.reason.isEmpty());
-            FUZZ_CHECK(warning.start >= previousStart && warning.start < warning.end);
-            FUZZ_CHECK(warning.end <= line.size());
-            previousStart = warning.start;
+        for (const Telemetry::FieldWarning &warning : verdict.Warnings) {
+            FUZZ_CHECK(warning.Field >= 1 && warning.Field <= 8);
+            FUZZ_CHECK(!warning.Reason.isEmpty());
+            FUZZ_CHECK(warning.Start >= previousStart && warning.Start < warning.End);
+            FUZZ_CHECK(warning.End <= line.size());
+            previousStart = warning.Start;
         }
-        if (verdict.kind != Kind::Frame)
+        if (verdict.Kind != Kind::Frame)
             return;
         // The frame itself, as the decoder's scanner finds it in this line alone.
         Telemetry::FrameScanner alone;
