@@ -12,7 +12,7 @@
 #include <QStyleOptionFrame>
 #include <QStylePainter>
 
-namespace Controls {
+namespace App::Controls {
 
 void CentreOnScreen(QWidget *window)
 {
@@ -156,4 +156,4 @@ int TextRoom(const QLineEdit *edit)
     return contents.width() - 2 * 2 - 1;
 }
 
-} // namespace Controls
+} // namespace App::Controls

@@ -8,7 +8,7 @@
 
 class QLineEdit;
 
-namespace Controls {
+namespace App::Controls {
 
 // Puts a window in the middle of the screen it is on.
 void CentreOnScreen(QWidget *window);
@@ -57,4 +57,4 @@ public:
 // The width a line edit gives its text before it scrolls it.
 int TextRoom(const QLineEdit *edit);
 
-} // namespace Controls
+} // namespace App::Controls

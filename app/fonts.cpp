@@ -7,7 +7,7 @@
 #include <cmath>
 #include <utility>
 
-namespace Fonts {
+namespace App::Fonts {
 
 void InstallSubstitutes()
 {
@@ -95,4 +95,4 @@ QFont Fitting(const QFont &font, const QStringList &texts, int room)
     return narrowest;
 }
 
-} // namespace Fonts
+} // namespace App::Fonts

@@ -5,7 +5,7 @@
 #include <QFont>
 #include <QStringList>
 
-namespace Fonts {
+namespace App::Fonts {
 
 // Maps "MS Sans Serif" and "Courier New" to metric-compatible faces where they are missing.
 void InstallSubstitutes();
@@ -19,4 +19,4 @@ QFont Mono(double pointSize);
 // desktop falls back to.
 QFont Fitting(const QFont &font, const QStringList &texts, int room);
 
-} // namespace Fonts
+} // namespace App::Fonts

@@ -30,6 +30,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+namespace App {
+
 namespace {
 
 template <typename W> W *Place(W *widget, const char *name, const Layout::Place &place)
@@ -61,7 +63,7 @@ constexpr int ValueBoxCovered = (Layout::TextHeight - Layout::GridRowStep) / Lay
 } // namespace
 
 Form1::Form1(Telemetry::FrameStore &frames, QWidget *parent)
-    : Form1(frames, Config::FindConfigPath(), Capture::Seams(), parent)
+    : Form1(frames, Settings::FindConfigPath(), Capture::Seams(), parent)
 {
 }
 
@@ -89,7 +91,7 @@ Form1::Form1(Telemetry::FrameStore &frames, const QString &configPath, const Cap
 Form1::~Form1()
 {
     // The About box has no owner; it goes when the program's main window goes.
-    delete AboutBox.data();
+    delete aboutBox_.data();
     if (steadyCursor_)
         QGuiApplication::styleHints()->setCursorFlashTime(-1);
 }
@@ -280,7 +282,7 @@ void Form1::Load(const QString &configPath)
 {
     InitChannels();
     settings_.ConfigPath = configPath;
-    const Config::ConfigValues found = Config::ReadConfig(settings_.ConfigPath);
+    const Settings::ConfigValues found = Settings::ReadConfig(settings_.ConfigPath);
     if (found.ImagePath)
         settings_.ImagePath = *found.ImagePath;
     if (found.Screenshot)
@@ -384,10 +386,12 @@ void Form1::MnuInfoClick()
 {
     // An independent window without an owner, never a second one: an open About box is only
     // brought to the front, restored if it was minimised.
-    if (!AboutBox)
-        AboutBox = new Info;
-    AboutBox->setWindowState(AboutBox->windowState() & ~Qt::WindowMinimized);
-    AboutBox->show();
-    AboutBox->raise();
-    AboutBox->activateWindow();
+    if (!aboutBox_)
+        aboutBox_ = new Info;
+    aboutBox_->setWindowState(aboutBox_->windowState() & ~Qt::WindowMinimized);
+    aboutBox_->show();
+    aboutBox_->raise();
+    aboutBox_->activateWindow();
 }
+
+} // namespace App

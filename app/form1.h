@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <array>
 
-class Info;
 class QAction;
 class QButtonGroup;
 class QGroupBox;
@@ -30,6 +29,10 @@ namespace Views {
 class ChannelChart;
 class TextMirror;
 } // namespace Views
+
+namespace App {
+
+class Info;
 
 class Form1 : public QMainWindow
 {
@@ -72,7 +75,7 @@ private:
     void SetScrollMaximum(int frameCount);
 
     Telemetry::FrameStore &Frames;
-    Config::Settings settings_;
+    Settings::RunSettings settings_;
     QImage Picture2; // the screenshot canvas, never shown
     Capture::Screenshot screenshot_;
 
@@ -96,7 +99,7 @@ private:
     QAction *MnuInfo = nullptr;
 
     // The About box while it is open; it deletes itself when closed.
-    QPointer<Info> AboutBox;
+    QPointer<Info> aboutBox_;
 
     Views::ValuePanel panel_{Text1};
 
@@ -104,3 +107,5 @@ private:
     static constexpr int LongLine = 10000;
     bool steadyCursor_ = false;
 };
+
+} // namespace App

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QScreen>
 
+namespace App {
+
 namespace {
 
 // Where the controls of the About box stand, in twips like the main window's layout.
@@ -122,3 +124,5 @@ void Info::Load()
     Label2->setText(QStringLiteral("Version ") + QLatin1String(VersionText) +
                     QStringLiteral("    (") + QLatin1String(VersionDate) + u')');
 }
+
+} // namespace App

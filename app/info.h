@@ -9,6 +9,8 @@
 class QFrame;
 class QLabel;
 
+namespace App {
+
 class Info : public QWidget
 {
     Q_OBJECT
@@ -31,3 +33,5 @@ private:
     QLabel *Label7 = nullptr;
     QLabel *Label5 = nullptr;
 };
+
+} // namespace App

@@ -6,7 +6,7 @@
 #include <QRect>
 #include <QSize>
 
-namespace Layout {
+namespace App::Layout {
 
 inline constexpr int TwipsPerPixel = 15;
 
@@ -71,4 +71,4 @@ constexpr GridRow ChannelRow(int channel)
     return {};
 }
 
-} // namespace Layout
+} // namespace App::Layout

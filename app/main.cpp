@@ -53,9 +53,9 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(nullptr);
     parser.process(app); // what QApplication left over: an unknown option ends here
     QApplication::setDesktopFileName(QStringLiteral("org.example.varnok"));
-    Program::SetUp();
+    App::Program::SetUp();
     Telemetry::FrameStore Frames; // the program's decoded frames, for the whole run
-    Form1 window(Frames);
+    App::Form1 window(Frames);
     window.show();
     return QApplication::exec();
 }

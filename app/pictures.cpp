@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QString>
 
-namespace Pictures {
+namespace App::Pictures {
 
 QIcon AppIcon()
 {
@@ -21,4 +21,4 @@ QPixmap AboutPicture()
     return QPixmap(QStringLiteral(":/artwork/about.png"));
 }
 
-} // namespace Pictures
+} // namespace App::Pictures

@@ -5,7 +5,7 @@
 #include <QIcon>
 #include <QPixmap>
 
-namespace Pictures {
+namespace App::Pictures {
 
 // The application icon, at every size it was drawn in.
 QIcon AppIcon();
@@ -13,4 +13,4 @@ QIcon AppIcon();
 // The picture of the About box, 300 x 264 pixels.
 QPixmap AboutPicture();
 
-} // namespace Pictures
+} // namespace App::Pictures

@@ -6,7 +6,7 @@
 
 #include <QApplication>
 
-namespace Program {
+namespace App::Program {
 
 void SetUp()
 {
@@ -14,4 +14,4 @@ void SetUp()
     QApplication::setWindowIcon(Pictures::AppIcon());
 }
 
-} // namespace Program
+} // namespace App::Program

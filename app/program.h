@@ -2,10 +2,10 @@
 // What the whole program shares, set once before its first window opens.
 #pragma once
 
-namespace Program {
+namespace App::Program {
 
 // The faces the windows were designed with, mapped to those installed here, and the icon of
 // every window. Needs the QApplication.
 void SetUp();
 
-} // namespace Program
+} // namespace App::Program

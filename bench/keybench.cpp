@@ -9,8 +9,8 @@
 //   --kinds=K,...     kinds of log, usual and frames-at-end (default both)
 //   --paste-mb=N      also paste a usual log of N MB (default 0: none)
 //   --paste-runs=N    program starts for that paste (default 3)
-// Prints one --window=... argument per log on standard output, for varnok-bench's table, and
-// what it does on standard error.
+// Prints one --window=... argument per log on standard output, for the table of varnok-benchmarks,
+// and what it does on standard error.
 //
 // "Answers again": the key's result is on the screen, and the main thread is back in its event
 // loop. The first shows as damage to the window that the X server reports (the text box redrawn;
@@ -474,7 +474,7 @@ std::optional<RunFigures> OneRun(const Options &options, const QString &log, std
 
 struct LogRun
 {
-    const char *Kind; // as varnok-bench names it
+    const char *Kind; // as varnok-benchmarks names it
     int Lines;        // 0 for a log made to a size in bytes
     QString Log;
     int Runs;

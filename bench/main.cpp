@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// varnok-bench: runs the benchmarks, then prints one summary table with the ratios that matter.
+// varnok-benchmarks: runs the benchmarks, then prints one summary table with the ratios that
+// matter.
 //   --batch=KIND:SECONDS:BYTES:PEAK_KIB  adds the batch decoder's whole-process figures on a log of
 //                                        KIND (Usual or FramesAtEnd) to the table; may repeat
 //   --window=...                         adds a line of varnok-keybench's (the real window) as it
@@ -65,7 +66,8 @@ int main(int argc, char *argv[])
         if (std::strncmp(argv[i], "--window=", 9) == 0) {
             const auto window = ParseWindow(argv[i] + 9);
             if (!window) {
-                std::fprintf(stderr, "varnok-bench: --window wants a line of varnok-keybench\n");
+                std::fprintf(stderr,
+                             "varnok-benchmarks: --window wants a line of varnok-keybench\n");
                 return 2;
             }
             windows.push_back(*window);
@@ -76,7 +78,7 @@ int main(int argc, char *argv[])
             if (!batch) {
                 std::fprintf(
                     stderr,
-                    "varnok-bench: --batch wants Usual|FramesAtEnd:SECONDS:BYTES:PEAK_KIB\n");
+                    "varnok-benchmarks: --batch wants Usual|FramesAtEnd:SECONDS:BYTES:PEAK_KIB\n");
                 return 2;
             }
             batches.push_back(*batch);
@@ -87,7 +89,7 @@ int main(int argc, char *argv[])
     argc = kept;
 
     QApplication app(argc, argv);
-    Program::SetUp(); // the windows benchmarked are set up as the program's
+    App::Program::SetUp(); // the windows benchmarked are set up as the program's
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;

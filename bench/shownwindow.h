@@ -20,7 +20,7 @@ public:
 
 private:
     Telemetry::FrameStore frames_;
-    Form1 window_{frames_};
+    App::Form1 window_{frames_};
     QPlainTextEdit *text8_ = nullptr;
 };
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-namespace Batch {
+namespace Cli {
 
 namespace {
 
@@ -93,4 +93,4 @@ DecodeResult DecodeStream(std::FILE *in, QIODevice &out, const BatchOptions &opt
     return result;
 }
 
-} // namespace Batch
+} // namespace Cli

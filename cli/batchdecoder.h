@@ -17,7 +17,7 @@
 #include <memory>
 #include <optional>
 
-namespace Batch {
+namespace Cli {
 
 struct BatchOptions
 {
@@ -69,4 +69,4 @@ struct DecodeResult
 // Reads in until its end and writes the rows to out.
 DecodeResult DecodeStream(std::FILE *in, QIODevice &out, const BatchOptions &options);
 
-} // namespace Batch
+} // namespace Cli

@@ -3,7 +3,7 @@
 
 #include <charconv>
 
-namespace Batch {
+namespace Cli {
 
 namespace {
 
@@ -86,4 +86,4 @@ void CsvWriter::AppendRow(QByteArray &out, std::int64_t frame, std::int64_t line
     out.append(row, p - row);
 }
 
-} // namespace Batch
+} // namespace Cli

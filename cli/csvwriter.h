@@ -5,7 +5,7 @@
 
 #include "cli/rowwriter.h"
 
-namespace Batch {
+namespace Cli {
 
 class CsvWriter : public RowWriter
 {
@@ -22,4 +22,4 @@ private:
     const ValueTexts &texts_;
 };
 
-} // namespace Batch
+} // namespace Cli

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstring>
 
-namespace Batch {
+namespace Cli {
 
 namespace {
 
@@ -128,4 +128,4 @@ void JsonLinesWriter::AppendRow(QByteArray &out, std::int64_t frame, std::int64_
     out.resize(q - out.constData());
 }
 
-} // namespace Batch
+} // namespace Cli

@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace Batch {
+namespace Cli {
 
 class JsonLinesWriter : public RowWriter
 {
@@ -31,4 +31,4 @@ private:
 // Appends text as a JSON string, quotes included.
 void AppendJsonString(QByteArray &out, QStringView text);
 
-} // namespace Batch
+} // namespace Cli

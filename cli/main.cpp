@@ -124,14 +124,14 @@ int main(int argc, char *argv[])
     if (parser.isSet(version))
         return Print(QByteArray(Program) + ' ' + VARNOK_VERSION + '\n');
 
-    Batch::BatchOptions options;
+    Cli::BatchOptions options;
     const QString formatName = parser.value(format);
     if (formatName == QLatin1String("jsonl"))
-        options.Format = Batch::OutputFormat::JsonLines;
+        options.Format = Cli::OutputFormat::JsonLines;
     else if (formatName != QLatin1String("csv"))
         return UsageError(QStringLiteral("unknown format '%1': csv or jsonl").arg(formatName));
     if (parser.isSet(exact))
-        options.Numbers = Batch::NumberForm::Exact;
+        options.Numbers = Cli::NumberForm::Exact;
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
         return UsageError(QStringLiteral("more than one FILE given"));
@@ -169,19 +169,19 @@ int main(int argc, char *argv[])
 
     const QString target =
         outPath == QLatin1String("-") ? QStringLiteral("standard output") : outPath;
-    Batch::Output out;
+    Cli::Output out;
     if (!out.Open(outPath))
         return Fail(WriteFailed, target, out.ErrorString());
-    const Batch::DecodeResult result = Batch::DecodeStream(in, out.Device(), options);
+    const Cli::DecodeResult result = Cli::DecodeStream(in, out.Device(), options);
     if (!fromStdin)
         std::fclose(in);
     switch (result.Failure) {
-    case Batch::DecodeResult::Failure::None:
+    case Cli::DecodeResult::Failure::None:
         break;
-    case Batch::DecodeResult::Failure::Read:
+    case Cli::DecodeResult::Failure::Read:
         // The output file, if any, is left as it was: it is not committed.
         return Fail(UsageOrReadFailed, source, result.Error);
-    case Batch::DecodeResult::Failure::Write:
+    case Cli::DecodeResult::Failure::Write:
         return Fail(WriteFailed, target, result.Error);
     }
     if (!out.Commit())

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace Batch {
+namespace Cli {
 
 bool Output::Open(const QString &path)
 {
@@ -52,4 +52,4 @@ QString Output::ErrorString() const
     return file_->errorString();
 }
 
-} // namespace Batch
+} // namespace Cli

@@ -8,7 +8,7 @@
 #include <QString>
 #include <memory>
 
-namespace Batch {
+namespace Cli {
 
 class Output
 {
@@ -31,4 +31,4 @@ private:
     QString error_;
 };
 
-} // namespace Batch
+} // namespace Cli

@@ -3,7 +3,7 @@
 
 #include "telemetry/verdict.h"
 
-namespace Batch {
+namespace Cli {
 
 namespace {
 
@@ -58,4 +58,4 @@ void RejectFinder::Judge()
     line_.resize(0); // keeps the buffer for the next line
 }
 
-} // namespace Batch
+} // namespace Cli

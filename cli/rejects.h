@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace Batch {
+namespace Cli {
 
 // Called once per near miss and once per suspicious field, in the order of the log.
 using RejectSink = std::function<void(std::int64_t line, QStringView reason, QStringView lineText)>;
@@ -33,4 +33,4 @@ private:
     bool afterCr_ = false;
 };
 
-} // namespace Batch
+} // namespace Cli

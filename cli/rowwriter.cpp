@@ -4,7 +4,7 @@
 #include "cli/csvwriter.h"
 #include "cli/jsonlineswriter.h"
 
-namespace Batch {
+namespace Cli {
 
 std::unique_ptr<RowWriter> MakeRowWriter(OutputFormat format, NumberForm numbers)
 {
@@ -19,4 +19,4 @@ QString TrimmedCaption(int channel)
         .trimmed();
 }
 
-} // namespace Batch
+} // namespace Cli

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace Batch {
+namespace Cli {
 
 enum class OutputFormat { Csv, JsonLines };
 
@@ -31,4 +31,4 @@ std::unique_ptr<RowWriter> MakeRowWriter(OutputFormat format, NumberForm numbers
 // A channel's caption without the blanks some of them end in: "Sat Time".
 QString TrimmedCaption(int channel);
 
-} // namespace Batch
+} // namespace Cli

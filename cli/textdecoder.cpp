@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <utility>
 
-namespace Batch {
+namespace Cli {
 
 namespace {
 
@@ -196,4 +196,4 @@ const std::uint8_t *TextDecoder::DecodeUtf16(const std::uint8_t *p, const std::u
     return p;
 }
 
-} // namespace Batch
+} // namespace Cli

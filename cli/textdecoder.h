@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace Batch {
+namespace Cli {
 
 // UTF-8, or UTF-16 when the input starts with a UTF-16 byte-order mark (little or big endian), as
 // editors on Windows write files saved as "Unicode". A byte-order mark at the start is dropped.
@@ -48,4 +48,4 @@ private:
     QStringDecoder ascii_{QStringDecoder::Latin1};
 };
 
-} // namespace Batch
+} // namespace Cli

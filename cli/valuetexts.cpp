@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <charconv>
 
-namespace Batch {
+namespace Cli {
 
 ValueTexts::ValueTexts(NumberForm form)
 {
@@ -62,4 +62,4 @@ char *ValueTexts::Format(char *out, double value, NumberForm form)
     return std::to_chars(out, last, value, std::chars_format::general, 15).ptr;
 }
 
-} // namespace Batch
+} // namespace Cli

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace Batch {
+namespace Cli {
 
 enum class NumberForm {
     Readable, // up to 15 significant digits, as the chart gets them: 2019.6
@@ -53,4 +53,4 @@ private:
     std::array<std::array<Text, 256>, Telemetry::ChannelCount> texts_{};
 };
 
-} // namespace Batch
+} // namespace Cli

@@ -173,10 +173,10 @@ QByteArray CsvField(const QString &text)
 // --- the batch decoder, read in pieces ---
 
 QByteArray DecodeInPieces(const std::uint8_t *data, std::size_t size,
-                          const Batch::BatchOptions &options, std::uint32_t cutting)
+                          const Cli::BatchOptions &options, std::uint32_t cutting)
 {
     QByteArray rows;
-    Batch::BatchDecoder decoder(options, [&rows](QByteArrayView block) {
+    Cli::BatchDecoder decoder(options, [&rows](QByteArrayView block) {
         rows += block;
         return true;
     });
@@ -207,15 +207,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     --size;
     const QList<PlainFrame> frames = PlainFrames(data, size);
 
-    QByteArray expected = Batch::CsvWriter(Batch::NumberForm::Readable).Header();
+    QByteArray expected = Cli::CsvWriter(Cli::NumberForm::Readable).Header();
     for (qsizetype n = 0; n < frames.size(); ++n) {
         const PlainFrame &frame = frames[n];
         expected += QByteArray::number(n + 1) + ',' + QByteArray::number(frame.Line) + ',' +
                     CsvField(frame.Raw) + ',' + frame.Texts.join(QLatin1Char(',')).toLatin1() +
                     '\n';
     }
-    FUZZ_CHECK(DecodeInPieces(data, size,
-                              {Batch::OutputFormat::Csv, Batch::NumberForm::Readable, {}},
+    FUZZ_CHECK(DecodeInPieces(data, size, {Cli::OutputFormat::Csv, Cli::NumberForm::Readable, {}},
                               cutting) == expected);
 
     // Cut differently, as JSON Lines: every line is an object that says the same, with values
@@ -223,8 +222,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const bool exact = cutting & 1;
     const QByteArray jsonl =
         DecodeInPieces(data, size,
-                       {Batch::OutputFormat::JsonLines,
-                        exact ? Batch::NumberForm::Exact : Batch::NumberForm::Readable,
+                       {Cli::OutputFormat::JsonLines,
+                        exact ? Cli::NumberForm::Exact : Cli::NumberForm::Readable,
                         {}},
                        cutting * 7 + 3);
     QList<QByteArray> objects = jsonl.split('\n');

@@ -13,12 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     QBuffer buffer(&bytes);
     FUZZ_CHECK(buffer.open(QIODevice::ReadOnly));
-    const Config::ConfigValues values = Config::ReadConfig(buffer);
+    const Settings::ConfigValues values = Settings::ReadConfig(buffer);
     if (values.ImagePath) {
         const QString &path = *values.ImagePath;
         FUZZ_CHECK(!path.contains(u'\r') && !path.contains(u'\n'));
         FUZZ_CHECK(!path.startsWith(u' ') && !path.endsWith(u' '));
-        FUZZ_CHECK(path.size() < Config::MaxLineBytes);
+        FUZZ_CHECK(path.size() < Settings::MaxLineBytes);
     }
     return 0;
 }

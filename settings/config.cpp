@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 #include <QStringView>
 
-namespace Config {
+namespace Settings {
 
 namespace {
 
@@ -146,4 +146,4 @@ ConfigValues ReadConfig(QIODevice &device)
     return values;
 }
 
-} // namespace Config
+} // namespace Settings

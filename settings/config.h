@@ -7,10 +7,10 @@
 
 class QIODevice;
 
-namespace Config {
+namespace Settings {
 
 // What the program keeps of its configuration for the whole run.
-struct Settings
+struct RunSettings
 {
     QString ConfigPath; // full path of conf.ini
     QString ImagePath;  // prefix of screenshot file paths, put in front of the file name as is
@@ -44,4 +44,4 @@ ConfigValues ReadConfig(const QString &path);
 // Reads an opened device to its end (or to its first read failure).
 ConfigValues ReadConfig(QIODevice &device);
 
-} // namespace Config
+} // namespace Settings

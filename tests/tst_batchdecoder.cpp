@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <tuple>
 
-using Batch::NumberForm;
+using Cli::NumberForm;
 
 Q_DECLARE_METATYPE(NumberForm)
 
@@ -19,7 +19,7 @@ namespace {
 
 QString Decode(const QList<QByteArray> &pieces)
 {
-    Batch::TextDecoder decoder;
+    Cli::TextDecoder decoder;
     QString text;
     for (const QByteArray &piece : pieces)
         text += decoder.Feed(piece);
@@ -252,11 +252,10 @@ void TestBatchDecoder::rowsReadBack()
     QFETCH(NumberForm, numbers);
 
     QByteArray csv;
-    Batch::BatchDecoder decoder({Batch::OutputFormat::Csv, numbers, {}},
-                                [&csv](QByteArrayView rows) {
-                                    csv += rows;
-                                    return true;
-                                });
+    Cli::BatchDecoder decoder({Cli::OutputFormat::Csv, numbers, {}}, [&csv](QByteArrayView rows) {
+        csv += rows;
+        return true;
+    });
     // In pieces of random size, as reads from a pipe come.
     QRandomGenerator random(static_cast<quint32>(log.size()));
     for (qsizetype from = 0; from < log.size();) {
@@ -332,11 +331,11 @@ void TestBatchDecoder::rejectsAreTheLinesJudged()
     }));
 
     QList<Reject> found;
-    Batch::BatchOptions options;
+    Cli::BatchOptions options;
     options.OnReject = [&found](std::int64_t line, QStringView reason, QStringView text) {
         found.append({line, reason.toString(), text.toString()});
     };
-    Batch::BatchDecoder decoder(options, [](QByteArrayView) { return true; });
+    Cli::BatchDecoder decoder(options, [](QByteArrayView) { return true; });
     QRandomGenerator random(static_cast<quint32>(log.size()));
     for (qsizetype from = 0; from < log.size();) {
         const qsizetype size = random.bounded(1, 40); // small: many line ends fall on a cut

@@ -22,6 +22,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using App::Form1;
+
 namespace {
 
 const QStringList ConverterOptions = {"-out", "png",     "-transpcolor", "240",    "240",

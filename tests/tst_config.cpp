@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using App::Form1;
+
 namespace {
 
 QString Fixture(const QString &name)
@@ -190,10 +192,10 @@ void TestConfig::programFolderByDefault()
     QVERIFY(empty.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(empty.path()));
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(empty.path()));
-    QCOMPARE(Config::FindConfigPath(), QCoreApplication::applicationDirPath() + "/conf.ini");
+    QCOMPARE(Settings::FindConfigPath(), QCoreApplication::applicationDirPath() + "/conf.ini");
     const InFolder inEmpty(empty.path());
     Telemetry::FrameStore store;
-    Form1 window(store, Config::FindConfigPath(), OnTheDay());
+    Form1 window(store, Settings::FindConfigPath(), OnTheDay());
     // Read from nowhere: the defaults.
     QVERIFY(window.findChild<QPushButton *>(QStringLiteral("Command1"))->isVisibleTo(&window));
     QCOMPARE(PictureNamed(window), PictureName);
@@ -244,7 +246,7 @@ void TestConfig::lookup()
     qputenv("XDG_CONFIG_DIRS",
             QFile::encodeName(dir.filePath("etc/xdg") + u':' + dir.filePath("usr/share/xdg")));
 
-    QCOMPARE(Config::FindConfigPath(dir.filePath("bin")), paths[found]);
+    QCOMPARE(Settings::FindConfigPath(dir.filePath("bin")), paths[found]);
 }
 
 void TestConfig::windowReadsUserSettings()
@@ -259,10 +261,10 @@ void TestConfig::windowReadsUserSettings()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(home.filePath(QStringLiteral("none"))));
 
-    QCOMPARE(Config::FindConfigPath(), config);
+    QCOMPARE(Settings::FindConfigPath(), config);
     QVERIFY(!QFileInfo::exists(QStringLiteral("/home/op/Shots/")));
     Telemetry::FrameStore store;
-    Form1 window(store, Config::FindConfigPath(), OnTheDay());
+    Form1 window(store, Settings::FindConfigPath(), OnTheDay());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("Command1"))->isVisible());
@@ -291,7 +293,7 @@ void TestConfig::notARegularFile()
     else
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
 
-    const Config::ConfigValues values = Config::ReadConfig(path);
+    const Settings::ConfigValues values = Settings::ReadConfig(path);
     QVERIFY(!values.ImagePath);
     QVERIFY(!values.Screenshot);
 }
@@ -313,10 +315,10 @@ void TestConfig::hugeLinesAndGarbage()
     bytes += "IMAGE_PATH=/" + QByteArray(10 * 1024 * 1024, 'x') + "/\r\n";
     bytes += garbage + '\n' + garbage.repeated(1000) + "\nSCREENSHOT=NO\r";
     // Over-long only through its blanks: ignored all the same.
-    bytes += "SCREENSHOT=YES" + QByteArray(Config::MaxLineBytes, ' ');
+    bytes += "SCREENSHOT=YES" + QByteArray(Settings::MaxLineBytes, ' ');
     QVERIFY(WriteFile(path, bytes));
 
-    const Config::ConfigValues values = Config::ReadConfig(path);
+    const Settings::ConfigValues values = Settings::ReadConfig(path);
     QCOMPARE(values.ImagePath, QStringLiteral("/before/"));
     QCOMPARE(values.Screenshot, false);
 }
@@ -325,7 +327,7 @@ void TestConfig::readFailureKeepsEarlierLines()
 {
     FailingDevice device("IMAGE_PATH=/early/\r\nSCREENSHOT=NO\r\nIMAGE_PATH=/cut");
     QVERIFY(device.open(QIODevice::ReadOnly));
-    const Config::ConfigValues values = Config::ReadConfig(device);
+    const Settings::ConfigValues values = Settings::ReadConfig(device);
     QCOMPARE(values.ImagePath, QStringLiteral("/early/"));
     QCOMPARE(values.Screenshot, false);
 }

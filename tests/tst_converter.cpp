@@ -18,6 +18,8 @@
 #include <memory>
 #include <unistd.h>
 
+using App::Form1;
+
 namespace {
 
 const QString BmpName = QStringLiteral("varnok_11032014.bmp");

@@ -30,6 +30,8 @@
 #include <map>
 #include <memory>
 
+using App::Form1;
+
 namespace {
 
 // Frame n: RSSI n, Total Volt field 0x50 + n, Total Curr field 0x40 (1900.80 mA).

@@ -22,6 +22,8 @@
 #include <QToolTip>
 #include <memory>
 
+using App::Form1;
+
 namespace {
 
 QString Frame(int n)

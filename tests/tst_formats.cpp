@@ -30,7 +30,7 @@ void TestFormats::value_data()
     QTest::addColumn<QString>("text");
 
     const auto whole = DisplayFormat::WholeNumber;
-    const auto TwoDecimal = DisplayFormat::TwoDecimal;
+    const auto twoDecimal = DisplayFormat::TwoDecimal;
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     // The locale decides the decimal separator only: Arabic and Bengali settings keep 0-9.
@@ -61,14 +61,14 @@ void TestFormats::value_data()
         row("whole rounds out of range") << 2147483647.5 << whole << name << false << "";
         row("whole out of range") << 1e10 << whole << name << false << "";
         row("whole NaN") << nan << whole << name << false << "";
-        row("two 0") << 0.0 << TwoDecimal << name << true << two("0", "00");
-        row("two 0.5") << 0.5 << TwoDecimal << name << true << two("0", "50");
-        row("two 7.5") << 7.5 << TwoDecimal << name << true << two("7", "50");
-        row("two 3.136") << 3.136 << TwoDecimal << name << true << two("3", "14");
-        row("two 1900.8") << 1900.8 << TwoDecimal << name << true << two("1900", "80");
-        row("two 7573.5") << 7573.5 << TwoDecimal << name << true << two("7573", "50");
-        row("two 1234567.891") << 1234567.891 << TwoDecimal << name << true << two("1234567", "89");
-        row("two infinite") << inf << TwoDecimal << name << false << "";
+        row("two 0") << 0.0 << twoDecimal << name << true << two("0", "00");
+        row("two 0.5") << 0.5 << twoDecimal << name << true << two("0", "50");
+        row("two 7.5") << 7.5 << twoDecimal << name << true << two("7", "50");
+        row("two 3.136") << 3.136 << twoDecimal << name << true << two("3", "14");
+        row("two 1900.8") << 1900.8 << twoDecimal << name << true << two("1900", "80");
+        row("two 7573.5") << 7573.5 << twoDecimal << name << true << two("7573", "50");
+        row("two 1234567.891") << 1234567.891 << twoDecimal << name << true << two("1234567", "89");
+        row("two infinite") << inf << twoDecimal << name << false << "";
     }
 }
 

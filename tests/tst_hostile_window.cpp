@@ -13,6 +13,8 @@
 #include <QTest>
 #include <memory>
 
+using App::Form1;
+
 namespace {
 
 const QString AFrame = QStringLiteral("M3 10 20 30 40 M5 50 60 70 80 QK2TPW");

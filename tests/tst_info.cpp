@@ -16,6 +16,9 @@
 #include <QTimer>
 #include <cstdlib>
 
+using App::Form1;
+using App::Info;
+
 namespace {
 
 const QString VersionLine = QStringLiteral("Version 0.1    (11 March 2014)");

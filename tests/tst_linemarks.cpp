@@ -16,6 +16,8 @@
 #include <QToolTip>
 #include <memory>
 
+using App::Form1;
+
 namespace {
 
 QString Frame(int n)

@@ -5,8 +5,8 @@
 #include <QTest>
 #include <random>
 
-using Telemetry::Verdict;
 using Telemetry::LineKind;
+using Telemetry::Verdict;
 
 Q_DECLARE_METATYPE(Telemetry::LineKind)
 
@@ -169,13 +169,16 @@ void TestVerdict::copyingErrors_data()
     QTest::addColumn<QStringList>("underlined"); // each warned field as it was written
 
     const auto frame = [](const char *name, const QString &line) {
-        QTest::newRow(name) << line << LineKind::Frame << QString() << QStringList() << QStringList();
+        QTest::newRow(name) << line << LineKind::Frame << QString() << QStringList()
+                            << QStringList();
     };
     const auto nearMiss = [](const char *name, const QString &line, const QString &reason) {
-        QTest::newRow(name) << line << LineKind::NearMiss << reason << QStringList() << QStringList();
+        QTest::newRow(name) << line << LineKind::NearMiss << reason << QStringList()
+                            << QStringList();
     };
     const auto noise = [](const char *name, const QString &line) {
-        QTest::newRow(name) << line << LineKind::Noise << QString() << QStringList() << QStringList();
+        QTest::newRow(name) << line << LineKind::Noise << QString() << QStringList()
+                            << QStringList();
     };
 
     frame("as sent", "M3 10 20 30 40 M5 50 60 70 80 QK2TPW");

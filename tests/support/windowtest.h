@@ -13,7 +13,7 @@
     {                                                                                              \
         QApplication app(argc, argv);                                                              \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
-        Program::SetUp();                                                                          \
+        App::Program::SetUp();                                                                     \
         TestObject test;                                                                           \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&test, argc, argv);                                                    \
