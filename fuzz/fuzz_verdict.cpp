@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QStringList judged;
     Telemetry::ForEachLine(text, [&](qsizetype, QStringView line) {
         const Telemetry::Verdict verdict = Telemetry::JudgeLine(line);
-        using Kind = Telemetry::LineKind;
-        FUZZ_CHECK(verdict.Reason.isEmpty() == (verdict.Kind != Kind::NearMiss));
-        FUZZ_CHECK(verdict.Warnings.isEmpty() || verdict.Kind == Kind::Frame);
+        using Telemetry::LineKind;
+        FUZZ_CHECK(verdict.Reason.isEmpty() == (verdict.Kind != LineKind::NearMiss));
+        FUZZ_CHECK(verdict.Warnings.isEmpty() || verdict.Kind == LineKind::Frame);
         // Fields in order; two share a letter where a surrogate pair straddles them.
         qsizetype previousStart = 0;
         for (const Telemetry::FieldWarning &warning : verdict.Warnings) {
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             FUZZ_CHECK(warning.End <= line.size());
             previousStart = warning.Start;
         }
-        if (verdict.Kind != Kind::Frame)
+        if (verdict.Kind != LineKind::Frame)
             return;
         // The frame itself, as the decoder's scanner finds it in this line alone.
         Telemetry::FrameScanner alone;
