@@ -68,7 +68,7 @@ DecodeResult DecodeStream(std::FILE *in, QIODevice &out, const BatchOptions &opt
     const auto write = [&out, &result](QByteArrayView rows) {
         if (out.write(rows.data(), rows.size()) == rows.size())
             return true;
-        result.Failure = DecodeResult::Failure::Write;
+        result.Failure = DecodeFailure::Write;
         result.Error = out.errorString();
         return false;
     };
@@ -81,7 +81,7 @@ DecodeResult DecodeStream(std::FILE *in, QIODevice &out, const BatchOptions &opt
             break;
         if (got < buffer.size()) {
             if (std::ferror(in)) {
-                result.Failure = DecodeResult::Failure::Read;
+                result.Failure = DecodeFailure::Read;
                 result.Error = QString::fromLocal8Bit(std::strerror(errno));
                 return result;
             }

@@ -58,10 +58,11 @@ private:
     bool failed_ = false;
 };
 
+enum class DecodeFailure { None, Read, Write };
+
 struct DecodeResult
 {
-    enum class Failure { None, Read, Write };
-    Failure Failure = Failure::None;
+    DecodeFailure Failure = DecodeFailure::None;
     QString Error; // the system's reason for the failure
     std::int64_t Frames = 0;
 };

@@ -176,12 +176,12 @@ int main(int argc, char *argv[])
     if (!fromStdin)
         std::fclose(in);
     switch (result.Failure) {
-    case Cli::DecodeResult::Failure::None:
+    case Cli::DecodeFailure::None:
         break;
-    case Cli::DecodeResult::Failure::Read:
+    case Cli::DecodeFailure::Read:
         // The output file, if any, is left as it was: it is not committed.
         return Fail(UsageOrReadFailed, source, result.Error);
-    case Cli::DecodeResult::Failure::Write:
+    case Cli::DecodeFailure::Write:
         return Fail(WriteFailed, target, result.Error);
     }
     if (!out.Commit())
