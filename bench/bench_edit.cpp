@@ -4,6 +4,7 @@
 #include "bench/benchmarks.h"
 #include "bench/median.h"
 #include "bench/shownwindow.h"
+#include "tests/support/paintcounter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,21 +23,6 @@ namespace {
 // Odd, so that the median is one of the edits.
 constexpr int EditCount = 41;
 
-// Counts the paint events of a widget, to show that "shown" includes a repaint of the box.
-class PaintCounter : public QObject
-{
-public:
-    int Paints = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++Paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 void Edit(benchmark::State &state, const QString &log)
 {
     const ShownWindow window;
@@ -50,7 +36,7 @@ void Edit(benchmark::State &state, const QString &log)
     box->moveCursor(QTextCursor::End);
     QCoreApplication::processEvents();
     const int characters = box->document()->characterCount();
-    PaintCounter boxPaints;
+    TestSupport::PaintCounter boxPaints; // "shown" includes a repaint of the box
     box->viewport()->installEventFilter(&boxPaints);
 
     std::vector<double> handled; // seconds from the key press to the end of its handling

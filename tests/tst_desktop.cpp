@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "telemetry/decoder.h"
 #include "telemetry/formats.h"
+#include "tests/support/paintcounter.h"
 #include "tests/support/windowtest.h"
 #include "views/channelchart.h"
 
@@ -558,26 +559,15 @@ void TestDesktop::restsAfterALongLine()
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     auto *input = Child<QPlainTextEdit>(QStringLiteral("Text8"));
     input->setFocus();
-    int paints = 0;
-    struct PaintCounter : QObject
-    {
-        int *Count;
-        explicit PaintCounter(int *c) : Count(c) {}
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                ++*Count;
-            return false;
-        }
-    } counter(&paints);
+    TestSupport::PaintCounter counter;
     input->viewport()->installEventFilter(&counter);
     const int blink = QGuiApplication::styleHints()->cursorFlashTime();
     QVERIFY(blink > 0);
     const auto paintsAtRest = [&] {
         QTest::qWait(200); // the paints of the change itself
-        paints = 0;
+        counter.Paints = 0;
         QTest::qWait(blink); // two blinks, when the cursor blinks
-        return paints;
+        return counter.Paints;
     };
 
     // Pasted over everything from the clipboard, as an operator does; the view follows the cursor.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window driven as an operator would: typing, pasting, clicking and scrolling.
 #include "app/form1.h"
+#include "tests/support/paintcounter.h"
 #include "tests/support/windowtest.h"
 #include "views/channelchart.h"
 #include "views/textmirror.h"
@@ -23,6 +24,7 @@
 #include <memory>
 
 using App::Form1;
+using TestSupport::PaintCounter;
 
 namespace {
 
@@ -41,21 +43,6 @@ QString Frames(int first, int last, const QString &separator = QStringLiteral("\
         lines << Frame(n) << QStringLiteral("noise between frames");
     return lines.join(separator);
 }
-
-// Counts the paint events of the widgets it watches.
-class PaintCounter : public QObject
-{
-public:
-    int Paints = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++Paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // Re-formats every block of the text: frame marks in bold.
 class MarkHighlighter : public QSyntaxHighlighter
