@@ -5,6 +5,7 @@
 #include "fuzzcheck.h"
 #include "telemetry/decoder.h"
 #include "telemetry/verdict.h"
+#include "tests/support/scannedframes.h"
 
 #include <QStringList>
 #include <cstddef>
@@ -14,14 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QString text =
         QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    QStringList accepted;
-    const auto collect = [&accepted](QStringView cleaned) {
-        accepted << cleaned.toString();
-        return true;
-    };
-    Telemetry::FrameScanner scanner;
-    scanner.Feed(text, collect);
-    scanner.Finish(collect);
+    const QStringList accepted = TestSupport::ScannedFrames(text);
 
     QStringList judged;
     Telemetry::ForEachLine(text, [&](qsizetype, QStringView line) {

@@ -2,6 +2,7 @@
 #include "telemetry/decoder.h"
 #include "telemetry/decodercore.h"
 #include "tests/support/framerule.h"
+#include "tests/support/scannedframes.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -10,7 +11,8 @@
 
 using Telemetry::ChannelCount;
 using Values = std::array<double, ChannelCount>;
-using Scan = QStringList (*)(const QString &text, qsizetype cut);
+using Scan = QStringList (*)(QStringView text, qsizetype cut);
+using TestSupport::ScannedFrames;
 
 Q_DECLARE_METATYPE(Values)
 Q_DECLARE_METATYPE(Scan)
@@ -51,22 +53,6 @@ QStringList FramesByTheRule(const QString &text)
 constexpr char16_t FourCharacters[] = u"DL1M";      // ends with a mark's letter
 constexpr char16_t EightCharacters[] = u"9A3MQK2W"; // a digit first, a mark inside
 constexpr char16_t Repeating[] = u"ABAB";           // its end can begin it again
-
-// Every frame the scanner finds in text, given in two pieces cut at cut.
-template <const char16_t *CallSign = Telemetry::BeaconCallSign>
-QStringList ScannedFrames(const QString &text, qsizetype cut)
-{
-    QStringList frames;
-    const auto collect = [&frames](QStringView cleaned) {
-        frames << cleaned.toString();
-        return true;
-    };
-    Telemetry::BasicFrameScanner<CallSign> scanner;
-    scanner.Feed(QStringView(text).left(cut), collect);
-    scanner.Feed(QStringView(text).mid(cut), collect);
-    scanner.Finish(collect);
-    return frames;
-}
 
 } // namespace
 
@@ -281,29 +267,12 @@ void TestDecoder::piecesGiveSameFrames()
                                         "x\r") +
                          Frame(7) + QStringLiteral("\r\nM3\U0001D41A\r\n") +
                          QStringLiteral("M3102030\U00010428M550607080");
-    QStringList whole;
-    Telemetry::FrameScanner reference;
-    const auto collectWhole = [&whole](QStringView cleaned) {
-        whole << cleaned.toString();
-        return true;
-    };
-    reference.Feed(text, collectWhole);
-    reference.Finish(collectWhole);
+    const QStringList whole = ScannedFrames(text);
     QCOMPARE(whole.size(), 3);
     QCOMPARE(whole.last(), QStringLiteral("M3102030\U00010400M550607080"));
 
-    for (qsizetype cut = 0; cut <= text.size(); ++cut) {
-        QStringList pieces;
-        const auto collect = [&pieces](QStringView cleaned) {
-            pieces << cleaned.toString();
-            return true;
-        };
-        Telemetry::FrameScanner scanner;
-        scanner.Feed(QStringView(text).left(cut), collect);
-        scanner.Feed(QStringView(text).mid(cut), collect);
-        scanner.Finish(collect);
-        QCOMPARE(pieces, whole);
-    }
+    for (qsizetype cut = 0; cut <= text.size(); ++cut)
+        QCOMPARE(ScannedFrames(text, cut), whole);
 }
 
 void TestDecoder::lineEndAtEveryPlace_data()

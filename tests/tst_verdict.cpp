@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telemetry/decoder.h"
 #include "telemetry/verdict.h"
+#include "tests/support/scannedframes.h"
 
 #include <QTest>
 #include <random>
@@ -304,14 +305,7 @@ void TestVerdict::agreesWithDecoder()
     }
 
     // What the decoder accepts from the whole text, every frame and the window's first 100.
-    QStringList accepted;
-    const auto collect = [&accepted](QStringView cleaned) {
-        accepted << cleaned.toString();
-        return true;
-    };
-    Telemetry::FrameScanner scanner;
-    scanner.Feed(text, collect);
-    scanner.Finish(collect);
+    const QStringList accepted = TestSupport::ScannedFrames(text);
     Telemetry::FrameStore store;
     const int stored = Telemetry::DecodeFrames(text, store);
 
