@@ -217,17 +217,7 @@ public:
     bool Ping(xcb_window_t window, std::chrono::milliseconds patience)
     {
         const std::uint32_t serial = ++serial_;
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = window;
-        event.type = protocols_;
-        event.data.data32[0] = ping_;
-        event.data.data32[1] = serial;
-        event.data.data32[2] = window;
-        xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char *>(&event));
-        xcb_flush(connection_);
+        SendProtocol(window, ping_, serial);
         return WaitForEvent(Clock::now() + patience, [this, serial](const auto *got) {
             if ((got->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
                 return false;
@@ -237,21 +227,26 @@ public:
         });
     }
 
-    void Close(xcb_window_t window)
+    void Close(xcb_window_t window) { SendProtocol(window, deleteWindow_, XCB_CURRENT_TIME); }
+
+private:
+    // A WM_PROTOCOLS message, as the window manager sends it: the protocol, a serial or a time
+    // stamp, and the window (which a ping's answer carries back).
+    void SendProtocol(xcb_window_t window, xcb_atom_t protocol, std::uint32_t data)
     {
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
         event.window = window;
         event.type = protocols_;
-        event.data.data32[0] = deleteWindow_;
-        event.data.data32[1] = XCB_CURRENT_TIME;
+        event.data.data32[0] = protocol;
+        event.data.data32[1] = data;
+        event.data.data32[2] = window;
         xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
                        reinterpret_cast<const char *>(&event));
         xcb_flush(connection_);
     }
 
-private:
     xcb_atom_t Atom(const char *name)
     {
         std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
