@@ -58,6 +58,7 @@ private:
     bool failed_ = false;
 };
 
+// What ended a run early, if anything.
 enum class DecodeFailure { None, Read, Write };
 
 struct DecodeResult
